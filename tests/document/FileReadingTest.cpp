@@ -1349,8 +1349,9 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
          "MODEL", 1},
         {"md.arc", damagedtext::Lengthened(ReadFile(TestData("gulp/quartz-traj.arc")), "!DATE", 2, 20, 2, 10), "!DATE",
          2},
+        // (Each calculation's structure: its positions follow the cell and its reciprocal.)
         {"vasprun.xml", wxFileExists(pymatgen + "vasprun.xml.ml_md") ? ReadFile(pymatgen + "vasprun.xml.ml_md") : "",
-         "<calculation>", 20},
+         "<structure>", 15},
         {"geo-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/cpmd/water-geo-opt.out")), "ATOM          COORDINATES", 1, 3, 2, 10),
          "ATOM          COORDINATES", 1},
         {"water-opt.out", damagedtext::Lengthened(ReadFile(TestData("mpqc/water-opt.out")), "{  n atoms", 1, 3, 3, 10),
@@ -1452,11 +1453,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         // After the run of zeros of the first hazard, every number of atom row 2 of step 7 made no
         // number: the step is told as damaged, naming the damaged file's own line (the lines the
         // zeros took and the step they cut left out count as the file counts them).
-        // Still open: the OUTCAR reader names the line of the joined text (one before the file's),
-        // the CRYSTAL06 output is refused, and the vasprun.xml and PWscf rows made no numbers are
-        // not told.
-        const std::set<std::string> stillOpen = {"OUTCAR", "vasprun.xml", "nacl-crystal06.out", "Si.pwscf.out"};
-        if (!stillOpen.count(row.name)) [&] {
+        [&] {
             SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), a damaged row after the zeros");
             const auto& h = hazards[0];
             const size_t from = offset(h.from), to = offset(h.to);
@@ -1478,6 +1475,27 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             EXPECT_EQ(note->note, kxNoteKind::StepDamaged);
             EXPECT_TRUE(note->text.Lower().Contains(wxString::Format("(line %zu: ", line))) << "line " << line << ": " << note->text;
             if (!row.lastOnly) EXPECT_EQ(int(w.Doc(0)->CurMol()->steps->GetCount()), 6 - (h.lastLost - h.firstLost + 1));
+        }();
+        // A run of zeros from inside atom row 3 of step 1 to the same place in step 2 leaves both
+        // out; every number of atom row 2 of step 3, the first step read, made no number: no step
+        // is left to show, and the refusal names the damaged file's own line.
+        [&] {
+            SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), a damaged first step after the zeros");
+            const size_t from = offset({1, 3, 0.5}), to = offset({2, 3, 0.5});
+            std::string text = row.text.substr(0, from) + std::string(8192, '\0') + row.text.substr(to);
+            const size_t rowAt = offset({3, 2, 0}) - (to - from) + 8192;
+            const size_t rowEnd = text.find_first_of("\r\n", rowAt);
+            std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
+            for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
+                spoilt.insert(point, ".0");
+            text.replace(rowAt, rowEnd - rowAt, spoilt);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            const bool opened = w.Open(row.name, text);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            EXPECT_TRUE(!opened || w.Count() == 0) << said;
+            const size_t line = damagedtext::LineOf(text, rowAt);
+            EXPECT_NE(said.find("Line " + std::to_string(line) + ": "), std::string::npos) << "line " << line << ": " << said;
         }();
     }
 }

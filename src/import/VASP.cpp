@@ -1,5 +1,6 @@
 #include "import/VASP.h"
 #include "base/kxLineSaid.h"
+#include "base/kxCutLine.h"
 
 #include "base/kxConstants.h"
 #include "import/ImportRecord.h"
@@ -262,6 +263,15 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err, const kxLineRule&
             // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
             // and the other Unicode blanks: they are blanks, whatever the file's size.
             kxAsciiBlanks(buf);
+            // A last line that zeros stopped inside its numbers is not read as whole numbers
+            // (a position cut to "0.5" would show the atom moved): the text ends before it.
+            if (buf.StopInsideLine()) {
+                const std::string_view v = buf.View();
+                if (kxLastLineLacksNumbers(v.substr(v.size() - std::min<size_t>(v.size(), 65536)))) {
+                    const size_t nl = v.find_last_of('\n');
+                    buf.EndAt(nl == std::string_view::npos ? 0 : nl + 1);
+                }
+            }
             // A stray control byte in a line of data is damage at that line: the text ends before
             // it. (Only a text whose opening saw a control byte is looked through.)
             if (!buf.ControlFree()) {

@@ -1,5 +1,6 @@
 #include "model/block_file.h"
 #include "base/kxLineSaid.h"
+#include "base/kxCutLine.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -958,6 +959,13 @@ bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& s
     for (size_t k : cut) stepsCut.push_back(k);
     seekg();
     return true;
+}
+
+bool block_file::LastLineLacksNumbers() const
+{
+    if (inMemory || !isOpen || !stopInsideLine || pieces.empty()) return false;
+    const std::string_view text = stepsLeftOut ? wholeText : pieces[0].text;
+    return kxLastLineLacksNumbers(text.substr(text.size() - std::min<size_t>(text.size(), 65536)));
 }
 
 bool block_file::DropCutLine()

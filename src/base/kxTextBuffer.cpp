@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <new>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -999,6 +1000,43 @@ void kxTextBuffer::Respell(std::string text)
     found_ = std::move(found);
 }
 
+bool kxTextBuffer::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
+                                    uint64_t after)
+{
+    const std::vector<uint64_t>& all = found_.joinLines;
+    if (all.empty() || all.back() <= after) return false;
+    std::vector<uint64_t> joins;
+    for (uint64_t line : all)
+        if (line > after) joins.push_back(line);
+    std::vector<std::pair<uint64_t, uint64_t>> shift;
+    std::string text;
+    std::vector<size_t> left;
+    try {
+        text = kxLeaveOutCutSteps(View(), joins, startsStep, &left, &shift);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (cut) cut->insert(cut->end(), left.begin(), left.end());
+    Respell(std::move(text));
+    found_.lineShift = std::move(shift);
+    return true;
+}
+
+uint64_t kxTextBuffer::FileLine(uint64_t line) const { return kxFileLineOf(line, found_.joinLines, found_.lineShift); }
+
+uint64_t kxFileLineOf(uint64_t line, const std::vector<uint64_t>& joinLines,
+                      const std::vector<std::pair<uint64_t, uint64_t>>& lineShift)
+{
+    if (line == 0 || joinLines.empty()) return line;
+    uint64_t joined = line;
+    for (const auto& s : lineShift)
+        if (s.first <= line) joined = line + s.second;
+    uint64_t out = joined;
+    for (uint64_t join : joinLines)
+        if (join <= joined) ++out;
+    return out;
+}
+
 bool kxTextBuffer::NonAsciiRanges(std::vector<std::pair<size_t, size_t>>* ranges) const
 {
     if (!rangesKnown_) return false;
@@ -1139,7 +1177,14 @@ std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t
     out.reserve(text.size());
     size_t from = 0, left = 0;
     uint64_t linesBefore = 1, linesGone = 0;  // the line of `text` at `from`, the lines gone so far
-    auto lineEnds = [&](size_t a, size_t b) { return uint64_t(std::count(text.begin() + a, text.begin() + b, '\n')); };
+    // Line ends as the line reader ends lines: a line feed, a carriage return and line feed, or
+    // a lone carriage return (a file of an old Mac).
+    auto lineEnds = [&](size_t a, size_t b) {
+        uint64_t n = 0;
+        for (size_t i = a; i < b; ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++n;
+        return n;
+    };
     for (size_t g = 0; g < gone.size(); ++g) {
         out.append(text.substr(from, gone[g].first - from));
         if (lineShift) {

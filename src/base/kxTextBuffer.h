@@ -85,6 +85,16 @@ public:
     // The same text spelled otherwise (its Unicode blanks made ASCII): what the opening found
     // (StopReason, GapReason) still holds.
     void Respell(std::string text);
+    // After such an Open: the text loses the steps its runs of zeros cut, as kxLeaveOutCutSteps
+    // leaves them out (`startsStep` tells the line each step's text begins at), counting only the
+    // runs whose join line comes after line `after`; `cut` gets the number of each step left out.
+    // FileLine names the lines of the text that remains as the file's. False, nothing changed,
+    // when no such run was passed over.
+    bool LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
+                          uint64_t after = 0);
+    // The line of the file (from 1) that line `line` of the text read stands on (kxFileLineOf):
+    // the lines the runs of zeros passed over and the steps left out count as the file counts them.
+    uint64_t FileLine(uint64_t line) const;
     // Where the bytes above 0x7F of the text stand (see kxBinaryScan::NonAsciiRanges), when the
     // opening looked at every byte of a text it did not gather; false when it does not know.
     bool NonAsciiRanges(std::vector<std::pair<size_t, size_t>>* ranges) const;
@@ -141,6 +151,8 @@ private:
         std::vector<std::pair<uint64_t, uint64_t>> gaps;  // runs of zeros passed over: [first, end)
         uint64_t gapLine = 0;                             // the line the first run stands in (0: none)
         std::vector<uint64_t> joinLines;                  // see JoinLines
+        // LeaveOutCutSteps: where lines went (kxLeaveOutCutSteps' lineShift).
+        std::vector<std::pair<uint64_t, uint64_t>> lineShift;
         std::pair<uint64_t, uint64_t> gapBytes;
     } found_;
 };
@@ -158,6 +170,15 @@ private:
 std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
                                const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
                                std::vector<std::pair<uint64_t, uint64_t>>* lineShift = nullptr);
+
+// The line of the file (from 1) that line `line` (from 1) of a text read stands on, when runs of
+// zeros were passed over (`joinLines`, kxTextBuffer::JoinLines) and the steps they cut were left
+// out of it (`lineShift`, as kxLeaveOutCutSteps gives it; empty when none was): the lines that
+// went with the steps left out before it count, and so does the line of the file that holds each
+// run passed over before it (the text on either side of a run is no line of the text read). The
+// one rule by which every reader of such a text names a line.
+uint64_t kxFileLineOf(uint64_t line, const std::vector<uint64_t>& joinLines,
+                      const std::vector<std::pair<uint64_t, uint64_t>>& lineShift = {});
 
 // What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
 // for a regular file.

@@ -141,11 +141,13 @@ public:
         }
         if (!refused_ && row.importer && doc_.inFile && doc_.inFile->EndsInsideLine() && doc_.inFile->ReadToEnd() &&
             !kxReadWasStopped() &&
-            (!importer || !importer->IsValid() || (rec->steps && rec->steps->GetCount() > 1))) {
+            (!importer || !importer->IsValid() || (rec->steps && rec->steps->GetCount() > 1) ||
+             doc_.inFile->LastLineLacksNumbers())) {
             // Zeros stopped the text inside a line, and the reader took that line: of a trajectory
-            // the last frame may hold a number the zeros cut, and a reader that could not read the
-            // line may read what comes before it. The file is read again without that line, so
-            // that a frame it cuts is told as cut.
+            // the last frame may hold a number the zeros cut, a single structure's last line may
+            // have lost the end of its numbers (a row shorter than those above it), and a reader
+            // that could not read the line may read what comes before it. The file is read again
+            // without that line, so that what it cuts is told as cut, never shown moved.
             startAgain();
             doc_.inFile->DropCutLine();
             read();

@@ -1,4 +1,5 @@
 #include "import/Ghem.h"
+#include "base/kxLineSaid.h"
 
 #include "model/kvobond.h"
 #include "model/mol.h"
@@ -56,7 +57,19 @@ ghem::ghem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, documen
             const long n = t.Int(2);
             for (long k = 0; k < n && lineBuf.NextOfFile(); ++k) bondLines.emplace_back(lineBuf.View());
         } else if (lineBuf.Has("!Coord")) {
-            perAtom([&](kvo_atom* a) { a->SetPos(10.0 * t.Real(2), 10.0 * t.Real(3), 10.0 * t.Real(4), 0); });
+            // Every atom takes its place from a row of three numbers: a row short of them, or none,
+            // leaves no place to show it at, and the file is refused naming the line.
+            size_t placed = 0;
+            wxString damage;
+            perAtom([&](kvo_atom* a) {
+                double p[3];
+                if (!damage.empty() || !kxRowReals(t, 2, 3, lineBuf.LineNumber(), p, &damage)) return;
+                a->SetPos(10.0 * p[0], 10.0 * p[1], 10.0 * p[2], 0);
+                ++placed;
+            });
+            if (damage.empty() && placed < atoms.size())
+                damage = kxLineSaid(lineBuf.LineNumber() + 1, wxString::Format("the file ends after %zu of the %zu atoms' coordinates", placed, atoms.size()));
+            if (kxTellStepDamage(*this, 0, damage)) return;
         } else if (lineBuf.Has("!PartialCharges") || lineBuf.Has("!Charges")) {
             // Ghemical names the section "!PartialCharges"; other programs write "!Charges".
             perAtom([&](kvo_atom* a) { a->SetCharge1(t.Real(2), 0); });

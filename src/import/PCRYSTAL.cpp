@@ -5,6 +5,7 @@
 #include "symmetry/Symetry.h"
 
 #include "document/ImportMode.h"
+#include "document/RecordAcceptance.h"
 #include "model/mol.h"
 #include "import/ImportRun.h"
 #include "model/block_file.h"
@@ -280,6 +281,7 @@ bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error)
     double cell[6] = {0, 0, 0, 0, 0, 0};
     kxFrame last;
     double lastCell[6] = {0, 0, 0, 0, 0, 0};
+    size_t geometries = 0;  // the whole tables read
     // A run of zeros passed over leaves out the geometry whose text it cuts: from its lattice
     // parameters to the next geometry's.
     if (src.File() && src.LinesRead() == 0)
@@ -330,9 +332,18 @@ bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error)
             if (bad) break;
         }
         if (bad || long(frame.sites.size()) < count) {
-            *error = kxLineSaid(src.LineNumber(), wxString("the atom table of the unit cell is broken or cut short."), true);
-            return false;
+            const wxString why = kxLineSaid(src.LineNumber(), wxString("the atom table of the unit cell is broken or cut short"));
+            if (last.sites.empty()) {
+                *error = kxLineSaidAlone(why);
+                return false;
+            }
+            // A later geometry that cannot be read: the one before it is shown, and this one told
+            // (as cut when the text ends inside its table).
+            const bool cut = !bad && !src.Next(line);
+            kxGetUi().Tell(kxDamagedLastFrameNote(geometries + 1, cut ? wxString(kxFileEndsInsideIt) : why, cut));
+            break;
         }
+        ++geometries;
         last = std::move(frame);
         for (int i = 0; i < 6; ++i) lastCell[i] = cell[i];
     }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,7 +87,7 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
     });
     enum Act { None, Lattice, Cell, Positions, Energy, KPoints, Bands, Fermi };
     kxTokens t;
-    while (lineBuf.Next()) {
+    while (damage_.empty() && lineBuf.Next()) {
         Act act = None;
         // Older versions call the lattice parameter a_0, later ones alat.
         if (lineBuf.Has("lattice parameter (a_0)") || lineBuf.Has("lattice parameter (alat)")) act = Lattice;
@@ -127,6 +128,12 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
             fermiRead_ = true;
             break;
         }
+    }
+    // A step whose rows cannot be read is none: the steps before it are shown, and it is told.
+    while (!damage_.empty() && int(m->steps->GetCount()) > blocks_) m->steps->Erase(m->steps->GetCount() - 1);
+    if (!damage_.empty()) {
+        step_ = m->steps->IsEmpty() ? nullptr : m->steps->GetLast();
+        if (kxTellStepDamage(*this, size_t(blocks_), damage_)) return;
     }
     if (blocks_ == 0 || m->atoms->IsEmpty()) {
         m->fileType = FMT_NONE;
@@ -190,6 +197,25 @@ void PWSCF::ReadPositions(mol* m)
         }
         return;
     }
+    // The rows are read whole first: a row whose numbers cannot be read ends the reading, with
+    // the steps before it kept and the row named (of the first step, the file is refused).
+    struct Row {
+        int site;
+        std::string label;
+        double p[3];
+        size_t line;
+    };
+    std::vector<Row> rows;
+    kxTokens t;
+    while (lineBuf.Next() && lineBuf.Length() >= 2) {
+        t.Split(lineBuf.View());
+        Row r{t.Int(1), t.Text(2), {0, 0, 0}, lineBuf.LineNumber()};
+        const std::string_view line = lineBuf.View();
+        const size_t afterLabel = line.find(r.label) + r.label.size();
+        kxTokens values(PWSCFAfter(line.substr(afterLabel), '='));
+        if (!kxRowReals(values, 2, 3, r.line, r.p, &damage_)) return;
+        rows.push_back(std::move(r));
+    }
     cartesianJustRead_ = !crystal;
     // Every position block is a geometry step of the same atoms; a step read with a cell takes
     // the first position block after it, any further block a step of its own in that cell.
@@ -205,15 +231,10 @@ void PWSCF::ReadPositions(mol* m)
     }
     const bool first = k == 1;
     size_t j = 0;
-    kxTokens t;
-    while (lineBuf.Next() && lineBuf.Length() >= 2) {
-        t.Split(lineBuf.View());
-        const int site = t.Int(1);
-        const std::string label = t.Text(2);
-        const std::string_view line = lineBuf.View();
-        const size_t afterLabel = line.find(label) + label.size();
-        kxTokens values(PWSCFAfter(line.substr(afterLabel), '='));
-        double p[3] = {values.Real(2), values.Real(3), values.Real(4)};
+    for (Row& r : rows) {
+        const int site = r.site;
+        const std::string& label = r.label;
+        double (&p)[3] = r.p;
         if (crystal) {
             const double f[3] = {p[0], p[1], p[2]};
             for (int c = 0; c < 3; ++c) p[c] = f[0] * rows_[0][c] + f[1] * rows_[1][c] + f[2] * rows_[2][c];
@@ -221,7 +242,7 @@ void PWSCF::ReadPositions(mol* m)
             for (double& v : p) v *= factor_;
         }
         kvo_atom* atom = nullptr;
-        if (!kxKnownElement(*this, Element(label), lineBuf.LineNumber(), label)) return;
+        if (!kxKnownElement(*this, Element(label), r.line, label)) return;
         if (first) {
             atom = new kvo_atom(Element(label));
             atom->SetNum(site);

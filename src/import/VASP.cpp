@@ -1,5 +1,6 @@
 #include "import/VASP.h"
 #include "base/kxLineSaid.h"
+#include "base/kxCutLine.h"
 
 #include "base/kxConstants.h"
 #include "import/ImportRecord.h"
@@ -262,13 +263,24 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err, const kxLineRule&
             // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
             // and the other Unicode blanks: they are blanks, whatever the file's size.
             kxAsciiBlanks(buf);
+            // A last line that zeros stopped inside its numbers is not read as whole numbers
+            // (a position cut to "0.5" would show the atom moved): the text ends before it.
+            if (buf.StopInsideLine()) {
+                const std::string_view v = buf.View();
+                if (kxLastLineLacksNumbers(v.substr(v.size() - std::min<size_t>(v.size(), 65536)))) {
+                    const size_t nl = v.find_last_of('\n');
+                    buf.EndAt(nl == std::string_view::npos ? 0 : nl + 1);
+                }
+            }
             // A stray control byte in a line of data is damage at that line: the text ends before
             // it. (Only a text whose opening saw a control byte is looked through.)
             if (!buf.ControlFree()) {
                 size_t start = 0;
-                const uint64_t line = kxFirstStrayLine(buf.View(), &rule, [titled](uint64_t n) { return titled && n == 1; },
+                const uint64_t read = kxFirstStrayLine(buf.View(), &rule, [titled](uint64_t n) { return titled && n == 1; },
                                                        &start);
-                if (line != 0) {
+                // Named as the file counts its lines, whatever runs of zeros were passed over.
+                const uint64_t line = buf.FileLine(read);
+                if (read != 0) {
                     const std::string_view view = buf.View();
                     size_t end = view.find('\n', start);
                     std::string_view spoiled = view.substr(start, end == std::string_view::npos ? end : end - start);
@@ -439,9 +451,12 @@ bool vasp::Read_OUTCAR()
     std::string err;
     if (!Source(buf, err, vaspfile::OutcarLineRule())) return false;
     vaspfile::Outcar o;
+    // A run of zeros passed over leaves out the ionic step whose text it cuts.
+    std::vector<size_t> cut;
+    vaspfile::OutcarLeaveOutCutSteps(buf, &cut);
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
-    if (!vaspfile::ParseOutcar(buf.View(), o, err, buf.JoinLines())) {
+    if (!vaspfile::ParseOutcar(buf.View(), o, err, [&buf](uint64_t line) { return buf.FileLine(line); })) {
         if (o.unknownElement) {
             kxReportReadError("VASP OUTCAR", wxString::FromUTF8(err));
             return false;
@@ -457,7 +472,7 @@ bool vasp::Read_OUTCAR()
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
     if (doc && doc->inFile)
-        for (size_t k : o.stepsCut) doc->inFile->NoteStepCut(k);
+        for (size_t k : cut) doc->inFile->NoteStepCut(k);
     MakeAtoms(o.AtomSymbols());
     std::vector<vaspfile::Mat3> cells;
     if (o.steps.empty()) {
@@ -533,19 +548,14 @@ bool vasp::Read_VASPRUN()
     vaspfile::TextBuffer buf;
     std::string err;
     if (!Source(buf, err, vaspfile::VasprunLineRule())) return false;
-    if (!buf.JoinLines().empty()) {
-        // A run of zeros passed over leaves out the ionic step whose text it cuts: from its
-        // calculation element to the next.
-        std::vector<size_t> cut;
-        std::string whole = kxLeaveOutCutSteps(buf.View(), buf.JoinLines(), [](std::string_view l) {
-            return l.find("<calculation>") != std::string_view::npos;
-        }, &cut);
-        buf.Respell(std::move(whole));
-        if (doc && doc->inFile)
-            for (size_t k : cut) doc->inFile->NoteStepCut(k);
-    }
+    // A run of zeros passed over leaves out the ionic step whose text it cuts: from its
+    // calculation element to the next.
+    std::vector<size_t> cut;
+    buf.LeaveOutCutSteps([](std::string_view l) { return l.find("<calculation>") != std::string_view::npos; }, &cut);
+    if (doc && doc->inFile)
+        for (size_t k : cut) doc->inFile->NoteStepCut(k);
     vaspfile::Vasprun r;
-    if (!vaspfile::ParseVasprun(buf.View(), r, err)) {
+    if (!vaspfile::ParseVasprun(buf.View(), r, err, [&buf](uint64_t line) { return buf.FileLine(line); })) {
         if (r.unknownElement || !r.damage.empty()) kxReportReadError("VASP vasprun.xml", wxString::FromUTF8(err));
         return false;
     }

@@ -501,24 +501,24 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         double s[3];
         int n = LineNumbers(line, s, 3);
         if (n < 1) {
-            error = "Line 2 holds no scaling factor.";
+            error = kxLineSaid(2, "it holds no scaling factor.", true);
             return false;
         }
         if (n == 3) out.scale.assign(s, s + 3);
         else out.scale.assign(1, s[0]);
         for (double v : out.scale) {
             if (n == 3 && v < 0) {
-                error = "Line 2 holds an invalid scaling factor.";
+                error = kxLineSaid(2, "it holds an invalid scaling factor.", true);
                 return false;
             }
-            if (v == 0 || !std::isfinite(v)) badNumbers("Line 2 holds an invalid scaling factor.");
+            if (v == 0 || !std::isfinite(v)) badNumbers(kxLineSaid(2, "it holds an invalid scaling factor.", true));
         }
     }
     Mat3 lat{};
     for (int i = 0; i < 3; ++i) {
         if (!need("the lattice vectors")) return false;
         if (LineNumbers(line, lat[i].data(), 3) != 3) {
-            error = "Line " + std::to_string(lc.LineNumber()) + " is not a lattice vector.";
+            error = kxLineSaid(lc.LineNumber(), "it is not a lattice vector.", true);
             return false;
         }
     }
@@ -529,7 +529,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         auto w = Words(line);
         long v;
         if (w.empty()) {
-            error = "Line 6 is empty; it must hold the species or the numbers of atoms.";
+            error = kxLineSaid(lc.LineNumber(), "it is empty; it must hold the species or the numbers of atoms.", true);
             return false;
         }
         if (!ParseIntWord(w[0], v)) {
@@ -549,13 +549,13 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         long v;
         if (!ParseIntWord(x, v)) break;
         if (v < 0 || v > 100000000) {
-            error = "Line " + std::to_string(lc.LineNumber()) + " holds an invalid number of atoms.";
+            error = kxLineSaid(lc.LineNumber(), "it holds an invalid number of atoms.", true);
             return false;
         }
         out.counts.push_back(int(v));
     }
     if (out.counts.empty()) {
-        error = "Line " + std::to_string(lc.LineNumber()) + " holds no numbers of atoms.";
+        error = kxLineSaid(lc.LineNumber(), "it holds no numbers of atoms.", true);
         return false;
     }
     long natoms = 0;
@@ -640,8 +640,8 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         out.positionsDamaged = modeNamed;
         if (!lc.Next(line)) {
             // Named by the line the next position would stand on.
-            error = "Line " + std::to_string(lastLine + 1) + ": the file ends after " + std::to_string(a) + " of " +
-                    std::to_string(natoms) + " atom positions.";
+            error = kxLineSaid(lastLine + 1, "the file ends after " + std::to_string(a) + " of " +
+                                                   std::to_string(natoms) + " atom positions.", true);
             return false;
         }
         lastLine = lc.LineNumber();
@@ -649,7 +649,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         const char* e = p + line.size();
         Vec3 v;
         if (!ScanDouble(p, e, v[0]) || !ScanDouble(p, e, v[1]) || !ScanDouble(p, e, v[2])) {
-            error = "Line " + std::to_string(lc.LineNumber()) + " is not an atom position.";
+            error = kxLineSaid(lc.LineNumber(), "it is not an atom position.", true);
             return false;
         }
         if (out.selective) {
@@ -1214,6 +1214,43 @@ std::string OutcarLineValue(OutcarLine kind, std::string_view t)
 
 }  // namespace
 
+std::function<bool(std::string_view)> OutcarStepStart()
+{
+    // A step's text begins with its first electronic iteration: the first iteration line after
+    // the table of the step before (or the first of all), however its numbers are printed.
+    return [tableBefore = true](std::string_view line) mutable {
+        switch (OutcarLineKind(WithoutLeadingBlanks(line))) {
+        case OutcarLine::Step:
+            tableBefore = true;
+            return false;
+        case OutcarLine::Iteration: {
+            const bool starts = tableBefore;
+            tableBefore = false;
+            return starts;
+        }
+        default:
+            return false;
+        }
+    };
+}
+
+bool OutcarLeaveOutCutSteps(kxTextBuffer& text, std::vector<size_t>* cut)
+{
+    if (text.JoinLines().empty()) return false;
+    // Runs of zeros in the header, before the first step's text begins, leave the steps whole.
+    LineCursor lc(text.View());
+    std::string_view line;
+    uint64_t header = 0;
+    auto starts = OutcarStepStart();
+    while (lc.Next(line))
+        if (starts(line)) {
+            header = uint64_t(lc.LineNumber());
+            break;
+        }
+    if (header == 0) return false;
+    return text.LeaveOutCutSteps(OutcarStepStart(), cut, header);
+}
+
 kxLineRule OutcarLineRule()
 {
     kxLineRule rule;
@@ -1236,8 +1273,8 @@ namespace {
 // before it; energies and temperatures that follow belong to the latest step.
 class OutcarScan {
 public:
-    OutcarScan(std::string_view text, Outcar& out, const std::vector<uint64_t>& joins)
-        : lc_(text), out_(out), joins_(joins)
+    OutcarScan(std::string_view text, Outcar& out, const std::function<uint64_t(uint64_t)>& fileLine)
+        : lc_(text), out_(out), fileLine_(fileLine)
     {
     }
 
@@ -1261,22 +1298,13 @@ private:
     bool ReadMagnetizationTable(std::vector<double>& dst);
     void ReadEnergy();
     void ReadTemperature(std::string_view t);
-    // True when a run of zeros passed over stands between the lines `after` and the line read
-    // last (the line after it lies in (after, now]); that run is then taken, as is every one
-    // before it.
-    bool ZerosWithin(long after);
-    // Leaves out the step being read (or, with `last`, the step read last) that zeros cut, and
-    // what was gathered for it.
-    void DropCutStep(bool last);
+    // The file's own line for line `line` of the text read (the steps a run of zeros cut were
+    // left out of it before).
+    uint64_t FileLine(uint64_t line) const { return fileLine_ ? fileLine_(line) : line; }
 
     LineCursor lc_;
     Outcar& out_;
-    const std::vector<uint64_t>& joins_;
-    size_t nextJoin_ = 0;
-    // The line that closed the table of the step read last (0: none yet), and whether the text
-    // read since belongs to a step left out (its energy is none of the step before).
-    long stepEnd_ = 0;
-    bool inCutStep_ = false;
+    const std::function<uint64_t(uint64_t)>& fileLine_;
     std::vector<std::string> potcarLines_, titelLines_;
     // The first TITEL whose pseudopotential names no element, and its line.
     std::string unknownTitel_;
@@ -1325,12 +1353,7 @@ void OutcarScan::ReadLines()
             if (out_.version.empty()) out_.version = std::string(Words(t)[0]);
             break;
         case OutcarLine::Iteration:
-            if (!headerDone_) {
-                headerDone_ = true;
-                // The first step's text begins with its first iteration: zeros in the header
-                // before it leave the steps whole.
-                if (out_.steps.empty() && !inCutStep_) stepEnd_ = lc_.LineNumber();
-            }
+            headerDone_ = true;
             break;
         case OutcarLine::Kinetic:
             // (No temperature to read, but the zeros before it are looked at as before.)
@@ -1360,7 +1383,7 @@ void OutcarScan::ReadHeaderLine(std::string_view t)
             titelLines_.push_back(CleanSpecies(w));
             if (titelLines_.back().empty() && unknownTitel_.empty()) {
                 unknownTitel_ = std::string(w);
-                unknownTitelLine_ = size_t(lc_.LineNumber());
+                unknownTitelLine_ = size_t(FileLine(lc_.LineNumber()));
             }
         }
     } else if (StartsWith(t, "IBRION")) {
@@ -1374,31 +1397,10 @@ void OutcarScan::ReadHeaderLine(std::string_view t)
     }
 }
 
-bool OutcarScan::ZerosWithin(long after)
-{
-    while (nextJoin_ < joins_.size() && joins_[nextJoin_] <= uint64_t(after)) ++nextJoin_;
-    if (nextJoin_ >= joins_.size() || joins_[nextJoin_] > uint64_t(lc_.LineNumber())) return false;
-    while (nextJoin_ < joins_.size() && joins_[nextJoin_] <= uint64_t(lc_.LineNumber())) ++nextJoin_;
-    return true;
-}
-
-void OutcarScan::DropCutStep(bool last)
-{
-    if (last && !out_.steps.empty()) out_.steps.pop_back();
-    out_.stepsCut.push_back(out_.steps.size() + 1);
-    pendX_.clear();
-    pendY_.clear();
-    pendZ_.clear();
-    inCutStep_ = true;
-    stepEnd_ = lc_.LineNumber();
-}
-
 bool OutcarScan::ReadStep()
 {
     const int n = Ions();
     if (n <= 0) return true;
-    // The step's text runs from the table of the step before to this one's.
-    const long from = stepEnd_;
     if (!EnoughTextFor(n, 12)) {
         out_.truncated = true;
         out_.damage = kxFileEndsInsideIt;
@@ -1414,27 +1416,18 @@ bool OutcarScan::ReadStep()
                         step.positions[size_t(a)] = {v[0], v[1], v[2]};
                         step.forces[size_t(a)] = {v[3], v[4], v[5]};
                     });
-    if (!ok && !lc_.AtEnd() && ZerosWithin(from)) {
-        // Rows of two steps with the zeros between them: the reading goes on at the next table.
-        DropCutStep(false);
-        return true;
-    }
     if (!ok) {
         out_.truncated = true;
         out_.damage = lc_.AtEnd() ? std::string(kxFileEndsInsideIt)
-                                  : kxLineSaid(lc_.LineNumber(), "an atom row needs six numbers");
+                                  : kxLineSaid(FileLine(lc_.LineNumber()), "an atom row needs six numbers");
         return false;
     }
     // The table closes with a rule after its last atom: a row more is a row of another step.
     std::string_view rule;
     const bool more = lc_.Next(rule) && Trim(rule).substr(0, 3) != "---";
-    if (ZerosWithin(from)) {
-        DropCutStep(false);
-        return true;
-    }
     if (more) {
         out_.truncated = true;
-        out_.damage = kxLineSaid(lc_.LineNumber(), "a row more than the " + std::to_string(n) + " atoms of the run");
+        out_.damage = kxLineSaid(FileLine(lc_.LineNumber()), "a row more than the " + std::to_string(n) + " atoms of the run");
         return false;
     }
     step.magX.swap(pendX_);
@@ -1444,8 +1437,6 @@ bool OutcarScan::ReadStep()
     pendY_.clear();
     pendZ_.clear();
     out_.steps.push_back(std::move(step));
-    stepEnd_ = lc_.LineNumber();
-    inCutStep_ = false;
     return true;
 }
 
@@ -1509,12 +1500,7 @@ bool OutcarScan::ReadMagnetizationTable(std::vector<double>& dst)
 
 void OutcarScan::ReadEnergy()
 {
-    if (inCutStep_ || out_.steps.empty() || out_.steps.back().hasEnergy) return;
-    if (ZerosWithin(stepEnd_)) {
-        // The energy that follows the zeros may be another step's.
-        DropCutStep(true);
-        return;
-    }
+    if (out_.steps.empty() || out_.steps.back().hasEnergy) return;
     OutcarStep& s = out_.steps.back();
     bool gotFree = false, gotWo = false;
     std::string_view l;
@@ -1534,11 +1520,7 @@ void OutcarScan::ReadEnergy()
 
 void OutcarScan::ReadTemperature(std::string_view t)
 {
-    if (inCutStep_ || out_.steps.empty()) return;
-    if (ZerosWithin(stepEnd_)) {
-        DropCutStep(true);
-        return;
-    }
+    if (out_.steps.empty()) return;
     if (t.find("(temperature") == std::string_view::npos) return;
     OutcarStep& s = out_.steps.back();
     s.hasTemperature = OutcarTemperature(t, s.temperature);
@@ -1583,10 +1565,11 @@ bool OutcarScan::Finish(std::string& error)
 
 }  // namespace
 
-bool ParseOutcar(std::string_view text, Outcar& out, std::string& error, const std::vector<uint64_t>& joinLines)
+bool ParseOutcar(std::string_view text, Outcar& out, std::string& error,
+                 const std::function<uint64_t(uint64_t)>& fileLine)
 {
     out = Outcar();
-    OutcarScan scan(text, out, joinLines);
+    OutcarScan scan(text, out, fileLine);
     scan.ReadLines();
     return scan.Finish(error);
 }
@@ -1772,7 +1755,11 @@ namespace {
 // with a complete structure becomes a step.
 class VasprunScan {
 public:
-    VasprunScan(std::string_view text, Vasprun& out) : text_(text), textSize_(text.size()), out_(out) { st_.reserve(32); }
+    VasprunScan(std::string_view text, Vasprun& out, const std::function<uint64_t(uint64_t)>& fileLine)
+        : text_(text), textSize_(text.size()), out_(out), fileLine_(fileLine)
+    {
+        st_.reserve(32);
+    }
 
     // An opening tag; false with a message when the nesting is too deep to be a real file.
     bool Start(const XmlToken& t, std::string& error);
@@ -1809,7 +1796,9 @@ private:
         int type = 0;
     };
     bool ResolveElements(std::string& error);
+    // The file's own line of the byte at `offset` of the text read.
     size_t LineOf(size_t offset) const;
+    const std::function<uint64_t(uint64_t)>& fileLine_;
     size_t OffsetOf(std::string_view text) const
     {
         return text.data() >= text_.data() && text.data() <= text_.data() + text_.size()
@@ -2151,7 +2140,8 @@ void VasprunScan::StopAt(std::string_view text)
 
 size_t VasprunScan::LineOf(size_t offset) const
 {
-    return 1 + size_t(std::count(text_.begin(), text_.begin() + std::min(offset, text_.size()), '\n'));
+    const size_t line = 1 + size_t(std::count(text_.begin(), text_.begin() + std::min(offset, text_.size()), '\n'));
+    return fileLine_ ? size_t(fileLine_(line)) : line;
 }
 
 // The element of every atom: its own symbol, or where that is none (VASP writes "r" for Zr, "X"
@@ -2273,10 +2263,10 @@ kxLineRule VasprunLineRule()
     return rule;
 }
 
-bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
+bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error, const std::function<uint64_t(uint64_t)>& fileLine)
 {
     out = Vasprun();
-    VasprunScan scan(text, out);
+    VasprunScan scan(text, out, fileLine);
     XmlReader xr(text);
     for (;;) {
         const XmlToken t = xr.Next();

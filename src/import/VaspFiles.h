@@ -175,19 +175,23 @@ struct Outcar {
     std::string damage;                  // why: "the file ends inside it", or the line and fault
     // A pseudopotential names no element (ParseOutcar is false).
     bool unknownElement = false;
-    // Steps left out because a run of zeros passed over cut them: their numbers among the steps
-    // read (the step after each takes its place).
-    std::vector<size_t> stepsCut;
 
     int AtomCount() const;
     std::vector<std::string> AtomSymbols() const;
 };
 
-// False with a message when the text has no header of an OUTCAR (no ions per type).
-// `joinLines`: the lines of the text that follow runs of zeros passed over (kxTextBuffer::JoinLines);
-// a step whose text reaches across one is left out (Outcar::stepsCut).
+// False with a message when the text has no header of an OUTCAR (no ions per type). `fileLine`
+// gives the file's own line for a line of `text` (kxTextBuffer::FileLine, once the steps that runs
+// of zeros cut were left out); a line names itself without it.
 bool ParseOutcar(std::string_view text, Outcar& out, std::string& error,
-                 const std::vector<uint64_t>& joinLines = std::vector<uint64_t>());
+                 const std::function<uint64_t(uint64_t)>& fileLine = {});
+// Where an OUTCAR step's text begins, for kxLeaveOutCutSteps: at its first electronic iteration.
+// Asked of every line in order (it keeps what it saw).
+std::function<bool(std::string_view)> OutcarStepStart();
+// The OUTCAR's text loses the steps its runs of zeros cut (kxTextBuffer::LeaveOutCutSteps, with
+// OutcarStepStart); runs in the header, before the first step, leave it whole. `cut` gets their
+// numbers. False, nothing changed, when no run cut a step's text.
+bool OutcarLeaveOutCutSteps(kxTextBuffer& text, std::vector<size_t>* cut);
 // How an OUTCAR's lines meet a stray control byte (kxLineRule): a line is judged by what the
 // reader takes from it, its kind ("POSI?TION ... TOTAL-FORCE" is no step's heading) and its value
 // (an energy, a temperature, a count after its "="). A line of no kind the reader acts on is
@@ -258,7 +262,9 @@ struct Vasprun {
 
 // False with a message when the text is not a readable vasprun.xml with at least an atom info
 // and one structure. A file cut short keeps what was complete.
-bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error);
+// `fileLine`: as for ParseOutcar.
+bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error,
+                  const std::function<uint64_t(uint64_t)>& fileLine = {});
 // How a vasprun.xml's lines meet a stray control byte (kxLineRule): one inside a tag
 // ("<calcu?lation>"), which no XML holds, spoils its line, as one among the numbers of an element
 // does ("<r>?  0.5 0.5 0.5"); elsewhere between tags (in a title) it is a character.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <system_error>
@@ -256,6 +257,34 @@ private:
     std::thread thread_;
 };
 
+// Where a frame's text begins, asked of every line in order (kxLeaveOutCutSteps): at a line
+// that holds its atom count alone, the count of the first frame; its comment and atom lines
+// follow, and are no frame's start whatever they hold. After a run of zeros (at a line of
+// `joins`) the lines up to the next count line are the rest of a frame the run cut.
+std::function<bool(std::string_view)> XyzFrameStart(std::vector<uint64_t> joins)
+{
+    return [joins = std::move(joins), line = uint64_t(0), next = size_t(0), count = long(-1),
+            inFrame = long(0)](std::string_view text) mutable {
+        ++line;
+        if (next < joins.size() && joins[next] <= line) {
+            while (next < joins.size() && joins[next] <= line) ++next;
+            inFrame = 0;
+        }
+        if (inFrame > 0) {
+            --inFrame;
+            return false;
+        }
+        const std::string t = kxTrim(std::string(text));
+        if (t.empty()) return false;
+        const auto w = kxSplit(t);
+        long n = 0;
+        if (w.size() != 1 || !kxParseInt(w[0], &n) || n < 1 || (count >= 0 && n != count)) return false;
+        count = n;
+        inFrame = n + 1;
+        return true;
+    };
+}
+
 }  // namespace
 
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
@@ -279,48 +308,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
     AtomStorage storage;
     uint32_t lastKind = 0;
     long count = -1;
-    // Runs of zeros passed over: the line read that follows each. A frame whose lines reach across
-    // one is none of the file's: it is left out, and the reading goes on at the next line that
-    // holds the atom count alone, where a frame of the file starts again.
-    static const std::vector<uint64_t> kNoJoins;
-    const std::vector<uint64_t>& joins = src.File() ? src.File()->JoinLines() : kNoJoins;
-    size_t nextJoin = 0;
-    auto isCountLine = [&](const std::string& l) {
-        const auto w = kxSplit(l);
-        long v = 0;
-        return w.size() == 1 && kxParseInt(w[0], &v) && v == count;
-    };
+    // A run of zeros passed over leaves out the frame whose text it cuts, from its count line to
+    // the next frame's.
+    if (src.File() && src.LinesRead() == 0) src.File()->LeaveOutCutSteps(XyzFrameStart(src.File()->JoinLines()));
     while (true) {
         // Header: the atom count; blank lines between frames are skipped.
         bool got = false;
         while (src.Next(line)) {
             if (!kxTrim(line).empty()) { got = true; break; }
-        }
-        if (!got) break;
-        while (got && nextJoin < joins.size()) {
-            const uint64_t join = joins[nextJoin];
-            const size_t at = src.LinesRead();
-            bool cut = false;
-            if (join > at) {
-                const auto words = kxSplit(line);
-                long n = 0;
-                if (words.empty() || !kxParseInt(words[0], &n) || n < 1 || join > at + uint64_t(n) + 1) break;
-                // The frame's count line, comment and atoms reach across the zeros.
-                if (count < 0) count = n;
-                while (got && src.LinesRead() + 1 < join) got = src.Next(line);
-                got = got && src.Next(line);
-                cut = true;
-            } else if (count < 0) {
-                break;
-            }
-            ++nextJoin;
-            // A frame starts at a line that holds the count alone; what comes before it after the
-            // zeros is the rest of one they cut.
-            while (got && !isCountLine(line)) {
-                cut = true;
-                got = src.Next(line);
-            }
-            if (cut && src.File()) src.File()->NoteStepCut(out.frames.size() + 1);
         }
         if (!got) break;
         auto head = kxSplit(line);

@@ -1,5 +1,6 @@
 #include "model/block_file.h"
 #include "base/kxLineSaid.h"
+#include "base/kxCutLine.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -903,18 +904,9 @@ uint64_t block_file::FileLine() const
 {
     if (!inMemory) {
         if (fresh) return 0;
-        if (reading.size() != 1 || joinLines.empty()) return cursor + 1;
-        // Lines that went with the steps left out before this one count as the file's, and so
-        // does the line of the file that holds each run of zeros passed over before it (the text
-        // on either side of the run is no line of the text read).
-        uint64_t line = cursor + 1;
-        if (stepsLeftOut)
-            for (const auto& s : lineShift)
-                if (s.first <= cursor + 1) line = cursor + 1 + s.second;
-        const uint64_t read = line;
-        for (uint64_t join : joinLines)
-            if (join <= read) ++line;
-        return line;
+        if (reading.size() != 1) return cursor + 1;
+        static const std::vector<std::pair<uint64_t, uint64_t>> kNone;
+        return kxFileLineOf(cursor + 1, joinLines, stepsLeftOut ? lineShift : kNone);
     }
     if (lineIndex == 0) return 0;
     return lineIndex <= fileLineOf.size() ? fileLineOf[lineIndex - 1] : lineIndex;
@@ -967,6 +959,13 @@ bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& s
     for (size_t k : cut) stepsCut.push_back(k);
     seekg();
     return true;
+}
+
+bool block_file::LastLineLacksNumbers() const
+{
+    if (inMemory || !isOpen || !stopInsideLine || pieces.empty()) return false;
+    const std::string_view text = stepsLeftOut ? wholeText : pieces[0].text;
+    return kxLastLineLacksNumbers(text.substr(text.size() - std::min<size_t>(text.size(), 65536)));
 }
 
 bool block_file::DropCutLine()

@@ -106,6 +106,9 @@ public:
     // File mode, after zeros stopped the text (BinaryContent): true when they stopped it inside a
     // line, which is then the last line, without a line end.
     bool EndsInsideLine() const { return stopInsideLine; }
+    // File mode, when EndsInsideLine: true when that last line lost numbers by the one rule for a
+    // line cut inside its numbers (kxLastLineLacksNumbers): it is not read as whole numbers.
+    bool LastLineLacksNumbers() const;
     // File mode, after zeros stopped the text: true when text comes again after them, which is
     // not read (kxTextBuffer::TextAfterStop).
     bool TextAfterZeros() const { return textAfterZeros; }

@@ -1315,6 +1315,74 @@ TEST(DamagedText, ZerosAfterAStructureOrInsideItAreToldAsACut)
     }
 }
 
+// Zeros a killed job left inside the last number of a structure's atom row: the row lost the end
+// of that number ("0.5" of "0.581810"). The atom is left out and the cut told, or the file refused;
+// it is never shown moved. Every atom shown is one of the sound file's.
+TEST(DamagedText, ZerosInsideTheLastNumberOfARowNeverShowAnAtomMoved)
+{
+    const std::string pymatgen = "/usr/share/doc/pymatgen-test-files/examples/test_files/";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* cutAfter;  // the text of the row up to the cut, inside its last number
+    } rows[] = {
+        {"CONTCAR", wxFileExists(pymatgen + "POSCAR.LiFePO4") ? ReadFile(pymatgen + "POSCAR.LiFePO4") : "",
+         "0.905286 0.749929 0.5"},
+        {"CONTCAR", ReadFile(TestData("vasp/POSCAR-vasp5-direct")), ""},
+        {"job.com", ReadFile(TestData("gaussian/input-ase.com")),
+         "H                 0.0000000000        0.7632390000       -0.47"},
+        {"cart.com", ReadFile(TestData("gaussian/obabel-cartesian.com")), ""},
+    };
+    for (const auto& row : rows) {
+        if (row.text.empty()) continue;  // pymatgen-test-files is not installed
+        SCOPED_TRACE(row.name + std::string(", cut after \"") + row.cutAfter + "\"");
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(row.name, row.text)) << row.name;
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        // Without a row named, the last row of three numbers or more whose last number has two
+        // digits or more after its point: cut after the first of them.
+        size_t cut = std::string::npos;
+        if (*row.cutAfter) {
+            const size_t at = row.text.find(row.cutAfter);
+            ASSERT_NE(at, std::string::npos);
+            cut = at + std::strlen(row.cutAfter);
+        } else {
+            for (size_t start = 0; start < row.text.size(); start = damagedtext::NextLineStart(row.text, start)) {
+                const size_t end = row.text.find_first_of("\r\n", start);
+                const std::string line = row.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                std::vector<std::string> numbers;
+                std::istringstream words(line);
+                // A number written with a point: a sign, digits, the point, digits (whatever the
+                // locale's decimal separator).
+                for (std::string w; words >> w;) {
+                    const size_t digits = w[0] == '+' || w[0] == '-' ? 1 : 0;
+                    const size_t point = w.find('.');
+                    if (point != std::string::npos && w.find_first_not_of("0123456789.", digits) == std::string::npos &&
+                        w.find('.', point + 1) == std::string::npos && point > digits)
+                        numbers.push_back(w);
+                }
+                if (numbers.size() < 3) continue;
+                const std::string& last = numbers[2];
+                const size_t point = line.find(last, line.find(numbers[1]) + numbers[1].size());
+                if (last.size() - last.find('.') > 2) cut = start + point + last.find('.') + 2;
+            }
+            ASSERT_NE(cut, std::string::npos);
+        }
+        const std::string text = row.text.substr(0, cut) + std::string(8192, '\0');
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        const bool opened = w.Open(row.name, text);
+        const std::string said = damagedtext::Joined(rec.ui.Messages());
+        if (!opened || w.Count() == 0) continue;  // refused
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        EXPECT_LT(got.size(), whole.size()) << said;
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const damagedtext::Atom& a) { return damagedtext::SameAtom(a, got[k]); }))
+                << "atom " << k + 1 << " is none of the sound file's: " << said;
+        EXPECT_NE(said.find("the file may have been cut there."), std::string::npos) << said;
+    }
+}
+
 // Zeros a killed job left inside a trajectory that was written on after them (8 kB of them put in
 // place of the text between two places). The text on both sides is joined by whole lines; a step
 // whose text the zeros touch is left out whole, and the message names it (its number among the
@@ -1349,8 +1417,9 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
          "MODEL", 1},
         {"md.arc", damagedtext::Lengthened(ReadFile(TestData("gulp/quartz-traj.arc")), "!DATE", 2, 20, 2, 10), "!DATE",
          2},
+        // (Each calculation's structure: its positions follow the cell and its reciprocal.)
         {"vasprun.xml", wxFileExists(pymatgen + "vasprun.xml.ml_md") ? ReadFile(pymatgen + "vasprun.xml.ml_md") : "",
-         "<calculation>", 20},
+         "<structure>", 15},
         {"geo-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/cpmd/water-geo-opt.out")), "ATOM          COORDINATES", 1, 3, 2, 10),
          "ATOM          COORDINATES", 1},
         {"water-opt.out", damagedtext::Lengthened(ReadFile(TestData("mpqc/water-opt.out")), "{  n atoms", 1, 3, 3, 10),
@@ -1452,11 +1521,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         // After the run of zeros of the first hazard, every number of atom row 2 of step 7 made no
         // number: the step is told as damaged, naming the damaged file's own line (the lines the
         // zeros took and the step they cut left out count as the file counts them).
-        // Still open: the OUTCAR reader names the line of the joined text (one before the file's),
-        // the CRYSTAL06 output is refused, and the vasprun.xml and PWscf rows made no numbers are
-        // not told.
-        const std::set<std::string> stillOpen = {"OUTCAR", "vasprun.xml", "nacl-crystal06.out", "Si.pwscf.out"};
-        if (!stillOpen.count(row.name)) [&] {
+        [&] {
             SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), a damaged row after the zeros");
             const auto& h = hazards[0];
             const size_t from = offset(h.from), to = offset(h.to);
@@ -1478,6 +1543,27 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             EXPECT_EQ(note->note, kxNoteKind::StepDamaged);
             EXPECT_TRUE(note->text.Lower().Contains(wxString::Format("(line %zu: ", line))) << "line " << line << ": " << note->text;
             if (!row.lastOnly) EXPECT_EQ(int(w.Doc(0)->CurMol()->steps->GetCount()), 6 - (h.lastLost - h.firstLost + 1));
+        }();
+        // A run of zeros from inside atom row 3 of step 1 to the same place in step 2 leaves both
+        // out; every number of atom row 2 of step 3, the first step read, made no number: no step
+        // is left to show, and the refusal names the damaged file's own line.
+        [&] {
+            SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), a damaged first step after the zeros");
+            const size_t from = offset({1, 3, 0.5}), to = offset({2, 3, 0.5});
+            std::string text = row.text.substr(0, from) + std::string(8192, '\0') + row.text.substr(to);
+            const size_t rowAt = offset({3, 2, 0}) - (to - from) + 8192;
+            const size_t rowEnd = text.find_first_of("\r\n", rowAt);
+            std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
+            for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
+                spoilt.insert(point, ".0");
+            text.replace(rowAt, rowEnd - rowAt, spoilt);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            const bool opened = w.Open(row.name, text);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            EXPECT_TRUE(!opened || w.Count() == 0) << said;
+            const size_t line = damagedtext::LineOf(text, rowAt);
+            EXPECT_NE(said.find("Line " + std::to_string(line) + ": "), std::string::npos) << "line " << line << ": " << said;
         }();
     }
 }

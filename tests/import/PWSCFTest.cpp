@@ -12,6 +12,7 @@
 #include "model/FileType.h"
 #include "model/GeometryFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +104,8 @@ TEST(PwscfOutput, PositionBlocksAreStepsOfTheSameAtoms)
         int steps;           // 0: refused
         double lastX;        // x of the first atom at the last step, Angstrom
         double lastEnergy;   // Rydberg
+        // Refused for a row whose numbers cannot be read: the refusal names the last row's line.
+        bool rowRefused = false;
     };
     const double a = 10 * kxBohr;
     const Case cases[] = {
@@ -112,13 +115,14 @@ TEST(PwscfOutput, PositionBlocksAreStepsOfTheSameAtoms)
         {"older name", PWSCFOutput({two}, "(a_0)"), 1, 0.1 * a, -10.5},
         {"a block before any cell", "     site n.     atom    positions (alat units)\n" + two, 1, 0.1, 0},
         {"no positions", PWSCFOutput({}), 0, 0, 0},
+        // A row cut short, or of no numbers, is no atom: nothing is shown moved or at 0.
         {"block cut by the end of the file", PWSCFOutput({}) + "     site n.     atom  positions (alat units)\n"
                                                           "         1           O   tau(   1) = (   0.1000000",
-         1, 0.1 * a, 0},
+         0, 0, 0, true},
         {"huge k-point count", PWSCFOutput({two}) + "     number of k points= 2000000000\n"
                                                "          k = 0.0000 0.0000 0.0000 (  1 PWs)   bands (ev):\n\n   1.0\n",
          1, 0.1 * a, -10.5},
-        {"non-numeric", PWSCFOutput({"         1           O   tau(   1) = (   x   y   z  )\n"}), 1, 0, -10.5},
+        {"non-numeric", PWSCFOutput({"         1           O   tau(   1) = (   x   y   z  )\n"}), 0, 0, 0, true},
         {"binary", std::string("\x01\x02\n\xff\0site n.     atom\n\0\0\0\n", 26), 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -128,7 +132,11 @@ TEST(PwscfOutput, PositionBlocksAreStepsOfTheSameAtoms)
         if (c.steps == 0) {
             EXPECT_FALSE(r.Valid());
             ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
-            EXPECT_NE(w.rec.ui.Messages()[0].find("is a PWSCF-OUT file"), std::string::npos);
+            const size_t row = c.text.rfind("tau(");
+            const std::string said = c.rowRefused
+                ? "Line " + std::to_string(1 + std::count(c.text.begin(), c.text.begin() + row, '\n')) + ": "
+                : std::string("is a PWSCF-OUT file");
+            EXPECT_NE(w.rec.ui.Messages()[0].find(said), std::string::npos) << w.rec.ui.Messages()[0];
             continue;
         }
         ASSERT_TRUE(r.Valid());

@@ -279,7 +279,9 @@ TEST(SmallFormats, GhemicalSections)
         // The atom list takes the lines that follow until the file ends: one that names no element
         // refuses the file (-1).
         {"huge counts", "!Atoms 2000000000\n0 8\n!Bonds 2000000000\n0 0 S\n", -1, {}, 0, false},
-        {"cut in the coordinates", atoms + "!Coord\n0 0.15", 3, {}, 0, false},
+        // Coordinates cut short leave atoms with no place: refused, never shown at 0.
+        {"cut in the coordinates", atoms + "!Coord\n0 0.15", -1, {}, 0, false},
+        {"a coordinate row short of its numbers", atoms + "!Coord\n0 0.15 0 0\n1 0 0.1\n2 0 0 -0.1\n", -1, {}, 0, false},
         {"non-numeric", "!Atoms x\n0 8\n", 0, {}, 0, false},
         {"binary", SmallFormatsBytes("!Atoms 2\n\0\xff\n\x01\x02\n"), 0, {}, 0, false},
     };

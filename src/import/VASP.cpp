@@ -463,7 +463,7 @@ bool vasp::Read_OUTCAR()
         }
         return fromLines && ReadPoscarText(buf);
     }
-    if (o.steps.empty() && o.damage.compare(0, 5, "line ") == 0) {
+    if (o.steps.empty() && o.damageAtLine) {
         // A first ionic step that cannot be read leaves no step before it to show: its line is told
         // and the file refused, as a step the program printed as no number is no step.
         kxReportReadError("VASP OUTCAR", wxString::FromUTF8(kxLineSaidAlone(o.damage).c_str()));

@@ -1418,6 +1418,7 @@ bool OutcarScan::ReadStep()
                     });
     if (!ok) {
         out_.truncated = true;
+        out_.damageAtLine = !lc_.AtEnd();
         out_.damage = lc_.AtEnd() ? std::string(kxFileEndsInsideIt)
                                   : kxLineSaid(FileLine(lc_.LineNumber()), "an atom row needs six numbers");
         return false;
@@ -1427,6 +1428,7 @@ bool OutcarScan::ReadStep()
     const bool more = lc_.Next(rule) && Trim(rule).substr(0, 3) != "---";
     if (more) {
         out_.truncated = true;
+        out_.damageAtLine = true;
         out_.damage = kxLineSaid(FileLine(lc_.LineNumber()), "a row more than the " + std::to_string(n) + " atoms of the run");
         return false;
     }

@@ -173,6 +173,7 @@ struct Outcar {
     std::vector<OutcarStep> steps;       // complete ionic steps
     bool truncated = false;              // the reading ended inside a step
     std::string damage;                  // why: "the file ends inside it", or the line and fault
+    bool damageAtLine = false;           // the damage is a line that cannot be read, not the end
     // A pseudopotential names no element (ParseOutcar is false).
     bool unknownElement = false;
 

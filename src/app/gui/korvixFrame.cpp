@@ -1619,10 +1619,7 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
                 const wxRect r = kxOuterRectOf(w);
                 partners.push_back({r.x, r.y, r.width, r.height});
             }
-    if (leastCovered && kxCoveredArea(p, partners) > 0) {
-        const kxRect apart = kxPlaceToolDialogAmong(main, menuBottom, area, need.x, need.y, partners);
-        if (kxCoveredArea(apart, partners) < kxCoveredArea(p, partners)) p = apart;
-    }
+    if (leastCovered) p = kxPlaceToolDialogWith(main, menuBottom, area, need.x, need.y, taken, partners);
     const bool tooLarge = p.w < need.x || p.h < need.y;
     // As it shows (later its own code may size its contents after it), a window too small for
     // its controls grows to hold them.

@@ -101,6 +101,15 @@ kxRect kxPlaceToolDialogAmong(const kxRect& main, int menuBottom, const kxRect& 
     return kxCoveredArea(cut, taken) == 0 ? cut : whole;
 }
 
+kxRect kxPlaceToolDialogWith(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
+                             const std::vector<kxRect>& taken, const std::vector<kxRect>& partners)
+{
+    const kxRect among = kxPlaceToolDialogAmong(main, menuBottom, area, w, h, taken);
+    if (kxCoveredArea(among, partners) == 0) return among;
+    const kxRect apart = kxPlaceToolDialogAmong(main, menuBottom, area, w, h, partners);
+    return kxCoveredArea(apart, partners) < kxCoveredArea(among, partners) ? apart : among;
+}
+
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area)
 {
     const bool onArea = win.x >= area.x && win.y >= area.y && win.x + win.w <= area.x + area.w &&

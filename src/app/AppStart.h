@@ -37,6 +37,12 @@ kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area
 // half the area.
 kxRect kxPlaceToolDialogAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
                               const std::vector<kxRect>& taken);
+// The place of a tool dialog among the shown windows `taken`, of which `partners` opened with it
+// (a crystal module and the Surface module of its charge density): kxPlaceToolDialogAmong's when
+// it covers none of its partners; else, where the other windows leave no place free of them all,
+// the place kxPlaceToolDialogAmong finds among its partners alone, when that covers less of them.
+kxRect kxPlaceToolDialogWith(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
+                             const std::vector<kxRect>& taken, const std::vector<kxRect>& partners);
 // True when a window at `win` leaves the main window's menu bar free and lies inside the area.
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area);
 

@@ -157,6 +157,38 @@ TEST(AppStart, AToolDialogWithNoRoomBesideTheOthersIsCutToTheRoomBelowTheMenuBar
     }
 }
 
+// Two modules that open together (a crystal module and the Surface module of its charge density)
+// beside windows of other tasks that leave no place free of them all, with the main window right of
+// the screen's middle: the second keeps off the first, covering what it must of the others, and
+// lies on the area below the menu bar's row. Where a free place exists, or nothing opened with
+// it, it goes where it would among the shown windows.
+TEST(AppStart, AToolDialogKeepsOffTheWindowsThatOpenedWithItFirst)
+{
+    const kxRect main{566, 168, 800, 600}, area{0, 0, 1366, 768};
+    const kxRect crystal{0, 0, 433, 768}, plot{433, 213, 600, 555}, corner{1100, 0, 266, 168};
+    const struct {
+        const char* what;
+        std::vector<kxRect> taken, partners;
+    } cases[] = {
+        {"another task's window where the room below the menu bar is", {crystal, plot}, {crystal}},
+        {"two other tasks' windows", {crystal, plot, corner}, {crystal}},
+        {"only its partner shown", {crystal}, {crystal}},
+        {"no partner", {crystal, plot}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kxRect p = kxPlaceToolDialogWith(main, 213, area, 432, 768, c.taken, c.partners);
+        EXPECT_TRUE(kxWindowPlacedWell(p, main, 213, area)) << p.x << "," << p.y << " " << p.w << "x" << p.h;
+        EXPECT_EQ(kxCoveredArea(p, c.partners), 0) << p.x << "," << p.y << " " << p.w << "x" << p.h;
+        const kxRect among = kxPlaceToolDialogAmong(main, 213, area, 432, 768, c.taken);
+        if (c.partners.empty() || kxCoveredArea(among, c.partners) == 0) {
+            EXPECT_TRUE(p == among);
+        }
+    }
+    // Without the rule the first two would stand over the crystal module.
+    EXPECT_GT(kxCoveredArea(kxPlaceToolDialogAmong(main, 213, area, 432, 768, {crystal, plot}), {crystal}), 0);
+}
+
 TEST(AppStart, Titles)
 {
     EXPECT_EQ(kxMainTitle(), "Korvix Version 2.1.0");

@@ -1573,7 +1573,8 @@ wxPoint korvixFrame::Get_OptPosition(int width, int height)
     return wxPoint(p.x, p.y);
 }
 
-bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown)
+bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown,
+                                  const std::vector<wxTopLevelWindow*>& together)
 {
     // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
     // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
@@ -1608,15 +1609,33 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
     kxRect p = leastCovered ? kxPlaceToolDialogAmong(main, menuBottom, area, need.x, need.y, taken)
                             : kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
     if (!leastCovered && kxCoveredArea(p, taken) > 0) p = kxPlaceWindow(main, menuBottom, area, need.x, need.y);
+    // The windows that opened with it (a crystal module and the Surface module of its charge
+    // density) are one task: where the windows of other tasks leave no free place, it keeps off
+    // its partners first, as it does when they open alone (from the command line).
+    std::vector<kxRect> partners;
+    if (amongShown)
+        for (wxTopLevelWindow* w : together)
+            if (w && w != this && w != window && w->IsShown() && !w->IsBeingDeleted()) {
+                const wxRect r = kxOuterRectOf(w);
+                partners.push_back({r.x, r.y, r.width, r.height});
+            }
+    if (leastCovered) p = kxPlaceToolDialogWith(main, menuBottom, area, need.x, need.y, taken, partners);
     const bool tooLarge = p.w < need.x || p.h < need.y;
     // As it shows (later its own code may size its contents after it), a window too small for
     // its controls grows to hold them.
     const bool tooSmall = showing && (need.x > now.width || need.y > now.height);
     if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge && !tooSmall) {
-        // Placed well, it stays, unless it covers a shown window and the place found is free (for
-        // a dialog: covers less of them).
-        const long covers = kxCoveredArea(at, taken), coversThere = kxCoveredArea({p.x, p.y, now.width, now.height}, taken);
-        if (leastCovered ? covers <= coversThere : covers == 0 || coversThere > 0) return false;
+        // Placed well, it stays, unless it covers more of the windows that opened with it than
+        // the place found, or covers a shown window and the place found is free (for a dialog:
+        // covers less of them).
+        const kxRect there{p.x, p.y, now.width, now.height};
+        const long coversPartners = kxCoveredArea(at, partners), coversPartnersThere = kxCoveredArea(there, partners);
+        const long covers = kxCoveredArea(at, taken), coversThere = kxCoveredArea(there, taken);
+        if (coversPartners != coversPartnersThere) {
+            if (coversPartners < coversPartnersThere) return false;
+        } else if (leastCovered ? covers <= coversThere : covers == 0 || coversThere > 0) {
+            return false;
+        }
     }
     if (tooLarge) {
         // Larger than the room: its contents scroll inside it, so that every control stays in

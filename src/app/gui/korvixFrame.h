@@ -253,9 +253,12 @@ public:
     void PlaceToolWindow(wxTopLevelWindow* window) override { PlaceToolWindow(window, true); }
     void PlaceToolWindow(wxTopLevelWindow* window, bool showing) { PlaceToolWindow(window, showing, showing); }
     // The same, with `amongShown` apart from `showing`: the shown windows count for a window the
-    // window manager has just framed that was placed off them as it showed. True when the shown
-    // windows moved it off the place it would take alone.
-    bool PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown);
+    // window manager has just framed that was placed off them as it showed. `together`: the
+    // windows that opened with it, which it keeps off before the others where the screen has no
+    // place free of them all. True when the shown windows moved it off the place it would take
+    // alone.
+    bool PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown,
+                         const std::vector<wxTopLevelWindow*>& together = {});
     void FitToolWindow(wxTopLevelWindow* window, const wxRect& frame) override;
     wxWindow* HostWindow() override { return this; }
 

@@ -9,8 +9,11 @@
 #include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 #include <wx/longlong.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <map>
+#include <vector>
 
 class wxButton;
 class wxTopLevelWindow;
@@ -38,16 +41,26 @@ private:
     bool JustShown(wxTopLevelWindow* window);
 
     korvixFrame* frame_;
-    // The windows shown a moment ago, when, what their frame added to the client area then, the
-    // client area they were given and whether they were placed off the windows shown before them:
-    // a window manager frames and places a window after it shows, where it likes (and the toolkit
-    // reports places on the way that the window never takes), and the window is placed again
-    // once it has, off those windows again.
+    // The windows shown a moment ago, when, what their frame added to the client area then and
+    // the client area they were given: a window manager frames and places a window after it
+    // shows, where it likes (and the toolkit reports places on the way that the window never
+    // takes), and the window is placed again once it has.
     struct Shown {
         wxLongLong at;
         wxSize frameExtra;
         wxSize client;
-        bool offOthers = false;
     };
     std::map<wxTopLevelWindow*, Shown> justShown_;
+    // Each shown window, until it hides: whether it was placed off the windows shown before it,
+    // and the windows that opened with it. A window placed off the others keeps off them while it
+    // is shown, and off its partners first: a size the window manager reports late comes with a
+    // place on the way (under icewm a row near the screen's top, over the menu bar), and placed
+    // alone from there it would land on the window it was kept off.
+    struct Placed {
+        bool offOthers = false;
+        std::vector<wxWeakRef<wxTopLevelWindow>> together;
+    };
+    std::map<wxTopLevelWindow*, Placed> placed_;
+    bool OffOthers(wxTopLevelWindow* window) const;
+    std::vector<wxTopLevelWindow*> Together(wxTopLevelWindow* window) const;
 };

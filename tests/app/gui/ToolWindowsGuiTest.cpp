@@ -189,7 +189,8 @@ protected:
         const bool painted = kxTestShownPainted(w->GetTitle(), w->GetScreenRect(), &why);
         EXPECT_TRUE(painted) << "not painted within " << kPaintSeconds << " s of showing: " << why;
         const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        rows.push_back({what, w->GetTitle().ToStdString(), painted, screen.Contains(r), true, repainted.count(w) > 0});
+        rows.push_back({what, w->GetTitle().ToStdString(), painted, screen.Contains(r), true, repainted.count(w) > 0,
+                        overlap.count(w) ? overlap[w] : -1});
         wxButton* close = kxCloseButtonOf(w);
         ASSERT_NE(close, nullptr) << "no Close button";
         EXPECT_TRUE(close->IsShownOnScreen());
@@ -233,37 +234,35 @@ protected:
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 const wxRect a = FrameOf(shown[i]), b = FrameOf(shown[j]);
-                if (a.width + b.width > screen.width && a.height + b.height > screen.height) continue;
-                // The Surface module that the crystal module of a charge density brings with it is
-                // still placed over the module when both open from the menu of a running window
-                // (from the command line they stand apart): told here until that is mended.
                 const std::string first = shown[i]->GetTitle().ToStdString(), second = shown[j]->GetTitle().ToStdString();
+                const wxRect common = a.Intersect(b);
+                const double smallest = std::min(double(a.width) * a.height, double(b.width) * b.height);
+                const double covers = common.IsEmpty() || smallest <= 0 ? 0.0 : double(common.width) * common.height / smallest;
+                const int percent = int(covers * 100 + 0.5);
+                overlap[shown[i]] = std::max(overlap[shown[i]], percent);
+                overlap[shown[j]] = std::max(overlap[shown[j]], percent);
+                if (a.width + b.width > screen.width && a.height + b.height > screen.height) continue;
                 // On a screen of 800 x 600 the two windows of the QC module still overlap a little
-                // (13 %): told, as the pair above, not failed.
-                if (first == "Surface Module" || second == "Surface Module" || screen.width < 1024) {
-                    const double covers = a.Intersects(b) ? double(a.Intersect(b).width) * a.Intersect(b).height /
-                                                                std::min(double(a.width) * a.height, double(b.width) * b.height)
-                                                          : 0.0;
+                // (13 %): told, not failed.
+                if (screen.width < 1024) {
                     if (covers > 0.1)
                         std::printf("%s: \"%s\" and \"%s\" cover %d %% (not yet mended)\n", what.c_str(),
-                                    first.c_str(), second.c_str(), int(covers * 100 + 0.5));
+                                    first.c_str(), second.c_str(), percent);
                     continue;
                 }
-                const wxRect both = a.Intersect(b);
-                const double smaller = std::min(double(a.width) * a.height, double(b.width) * b.height);
-                const double covered = both.IsEmpty() || smaller <= 0 ? 0.0 : double(both.width) * both.height / smaller;
-                EXPECT_LE(covered, 0.1) << what << ": \"" << shown[i]->GetTitle() << "\" and \""
-                                        << shown[j]->GetTitle() << "\" cover " << int(covered * 100 + 0.5) << " %";
+                EXPECT_LE(covers, 0.1) << what << ": \"" << first << "\" and \"" << second << "\" cover " << percent
+                                       << " %";
             }
     }
     // The table of every window checked: its door, its title and what held.
     void PrintTable() const
     {
         std::ostringstream out;
-        out << "door | window | painted | in the work area | every control in reach\n";
+        out << "door | window | painted | in the work area | every control in reach | overlap\n";
         for (const Row& r : rows)
             out << r.door << " | " << r.title << " | " << (r.painted ? (r.repainted ? "after a repaint" : "yes") : "NO") << " | "
-                << (r.inside ? "yes" : "NO") << " | " << (r.reachable ? "yes" : "NO") << "\n";
+                << (r.inside ? "yes" : "NO") << " | " << (r.reachable ? "yes" : "NO") << " | "
+                << (r.overlap < 0 ? std::string("-") : std::to_string(r.overlap) + " %") << "\n";
         std::printf("%s", out.str().c_str());
     }
     // Every control of every page of the window is on the screen or within reach of a scroll bar.
@@ -331,6 +330,7 @@ protected:
             for (wxTopLevelWindow* w : Shown())
                 if (!before.count(w)) opened.push_back(w);
             for (wxTopLevelWindow* w : opened) AwaitPainted(w);
+            overlap.clear();
             CheckTogether(opened, door);
             for (wxTopLevelWindow* w : opened) {
                 const std::string what = door;
@@ -496,10 +496,14 @@ protected:
     struct Row {
         std::string door, title;
         bool painted, inside, reachable, repainted;
+        // The most it covers of a window its door opened with it (of the smaller one), in per cent;
+        // -1 for a window that opened alone.
+        int overlap;
     };
     std::vector<Row> rows;
     // The windows that showed painted only once asked to paint again (AwaitPainted).
     std::set<wxTopLevelWindow*> repainted;
+    std::map<wxTopLevelWindow*, int> overlap;
     std::map<std::string, int> placed;
 };
 

@@ -178,6 +178,11 @@ struct Outcar {
     // Steps left out because a run of zeros passed over cut them: their numbers among the steps
     // read (the step after each takes its place).
     std::vector<size_t> stepsCut;
+    // The text ended, not stopped by damage, inside an ionic step that came after the whole ones:
+    // a step whose table came without its energy (`lastStepCut`, the step is the last of `steps`),
+    // or the iterations of a step begun after the last whole one (a killed job's OUTCAR).
+    bool endsInsideStep = false;
+    bool lastStepCut = false;
 
     int AtomCount() const;
     std::vector<std::string> AtomSymbols() const;
@@ -224,6 +229,8 @@ struct DosBlock {
 struct Dos {
     bool present = false;
     double efermi = 0;
+    // The Fermi energy was read (also from a DOS the file ends inside, which is not present).
+    bool efermiRead = false;
     DosBlock total;
     std::vector<DosBlock> partial;       // one per ion; empty when the file has none
 };

@@ -459,9 +459,12 @@ bool vasp::Read_OUTCAR()
         kxReportReadError("VASP OUTCAR", wxString::FromUTF8(kxLineSaidAlone(o.damage).c_str()));
         return false;
     }
-    if (o.endsInsideStep && buf.StopReason().empty() && buf.GapReason().empty()) {
-        // A killed job's OUTCAR whose text simply ends inside a step (no zeros, which opening
-        // tells): that step is told as cut, with the whole steps before it kept.
+    // (Text that damage ended, zeros or a stray byte, is told by what ended it.)
+    const bool damaged = !buf.StopReason().empty() || !buf.GapReason().empty() ||
+                         (doc && doc->inFile && (doc->inFile->StrayLine() != 0 || !doc->inFile->BinaryContent().empty()));
+    if (o.endsInsideStep && !damaged) {
+        // A killed job's OUTCAR whose text simply ends inside a step: that step is told as cut,
+        // with the whole steps before it kept.
         if (o.lastStepCut) o.steps.pop_back();
         o.truncated = true;
         o.damage = kxFileEndsInsideIt;

@@ -1305,7 +1305,18 @@ void OutcarScan::ReadLines()
         const std::string_view t = WithoutLeadingBlanks(line);
         if (t.empty()) continue;
         const OutcarLine kind = OutcarLineKind(t);
-        if (kind == OutcarLine::Iteration && !out_.steps.empty() && out_.steps.back().hasEnergy) stepBegun = true;
+        // "Iteration   3(   1)" begins ionic step 3 after the two read; the iterations of a
+        // linear-response calculation after the steps (an NMR run) count from step 1 again or
+        // give no step ("Iteration (   4)"), and begin none.
+        if (kind == OutcarLine::Iteration && !out_.steps.empty() && out_.steps.back().hasEnergy) {
+            const size_t word = t.find("Iteration");
+            size_t at = word == std::string_view::npos ? word : t.find_first_not_of(' ', word + 9);
+            size_t number = 0;
+            for (; at < t.size() && t[at] >= '0' && t[at] <= '9' && number < 100000000; ++at) number = number * 10 + size_t(t[at] - '0');
+            if (number > out_.steps.size()) stepBegun = true;
+        }
+        // A job that printed its timing ended where it meant to.
+        if (StartsWith(t, "General timing")) stepBegun = false;
         if (kind == OutcarLine::Step) stepBegun = false;
         switch (kind) {
         case OutcarLine::Step:

@@ -449,6 +449,30 @@ std::string kxBinaryContentText(unsigned byte, uint64_t offset)
     return what;
 }
 
+namespace {
+
+// True when the `n` bytes at `head` (a file's first bytes, without a byte-order mark) are UTF-16
+// text: at least eight characters, each a letter, digit, sign or blank of ASCII or a line end,
+// with their NUL byte on the same side every time (UTF-16 written without a mark, as some Windows
+// tools save "Unicode" text). No text of one byte per character holds a NUL byte at every
+// second place.
+bool LooksLikeUtf16(const unsigned char* head, size_t n)
+{
+    n &= ~size_t(1);
+    if (n < 16) return false;
+    for (int low = 0; low < 2; ++low) {
+        bool all = true;
+        for (size_t i = 0; i < n && all; i += 2) {
+            const unsigned char c = head[i + size_t(low == 0 ? 0 : 1)], z = head[i + size_t(low == 0 ? 1 : 0)];
+            all = z == 0 && (c == '\n' || c == '\r' || c == '\t' || (c >= 0x20 && c < 0x7F));
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string kxBinaryContentReason(const std::string& path, bool keepTextBefore)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -458,9 +482,13 @@ std::string kxBinaryContentReason(const std::string& path, bool keepTextBefore)
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         unsigned byte = 0;
         const char* packer = CompressedBy(fd);
-        const int64_t control = packer ? -1 : FirstControlByte(fd, uint64_t(st.st_size), &byte);
+        unsigned char head[512];
+        const bool utf16 = !packer && LooksLikeUtf16(head, ReadAt(fd, reinterpret_cast<char*>(head), sizeof head, 0));
+        const int64_t control = packer || utf16 ? -1 : FirstControlByte(fd, uint64_t(st.st_size), &byte);
         if (packer) {
             why = std::string("the file is compressed (") + packer + "): unpack it and open the unpacked file";
+        } else if (utf16) {
+            why = kxUtf16WithoutMarkText;
         } else if (control >= 0 && !(keepTextBefore && BinaryAfterText(fd, uint64_t(st.st_size), uint64_t(control)))) {
             why = kxBinaryContentText(byte, uint64_t(control));
         }
@@ -739,8 +767,37 @@ void kxTextBuffer::Release()
     size_ = 0;
 }
 
+
 bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed,
                         bool keepTextBefore)
+{
+    if (!OpenBytes(path, error, regularOnly, binaryAllowed, keepTextBefore)) return false;
+    if (!binaryAllowed) LineFeedsForLoneReturns();
+    return true;
+}
+
+void kxTextBuffer::LineFeedsForLoneReturns()
+{
+    const std::string_view v = View();
+    // A text with a line feed keeps its carriage returns; finding its first line feed is all
+    // that costs.
+    if (v.find('\n') != std::string_view::npos) return;
+    const size_t cr = v.find('\r');
+    if (cr == std::string_view::npos) return;
+    std::string text(v);
+    for (size_t i = cr; i < text.size(); ++i)
+        if (text[i] == '\r') text[i] = '\n';
+    // The same bytes at the same places otherwise: what the opening found of them still holds.
+    const bool ascii = asciiOnly_, known = rangesKnown_;
+    std::vector<std::pair<uint64_t, uint64_t>> high = std::move(high_);
+    Respell(std::move(text));
+    asciiOnly_ = ascii;
+    rangesKnown_ = known;
+    high_ = std::move(high);
+}
+
+bool kxTextBuffer::OpenBytes(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed,
+                             bool keepTextBefore)
 {
     Release();
     contentRefused_ = false;
@@ -771,6 +828,17 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         const size_t marked = ReadAt(fd, reinterpret_cast<char*>(mark), sizeof mark, 0);
         const bool wide = marked >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF) ||
                                           (marked == 4 && mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF));
+        if (!wide && !binaryAllowed) {
+            // UTF-16 without a byte-order mark would be refused for its NUL bytes as binary: the
+            // person is told what the file is and what to do.
+            unsigned char head[512];
+            if (LooksLikeUtf16(head, ReadAt(fd, reinterpret_cast<char*>(head), sizeof head, 0))) {
+                ::close(fd);
+                error = kxUtf16WithoutMarkText;
+                contentRefused_ = true;
+                return false;
+            }
+        }
         const uint64_t size = uint64_t(st.st_size);
         kxBinaryScan scan;
         unsigned byte = 0;

@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+// Why a file of UTF-16 text without a byte-order mark is not opened.
+inline constexpr const char* kxUtf16WithoutMarkText =
+    "the file is UTF-16 text without a byte-order mark: save it as UTF-8 or ASCII text to open it";
+
 class kxTextBuffer {
 public:
     kxTextBuffer() = default;
@@ -120,6 +124,13 @@ public:
     bool Changed() const;
 
 private:
+    bool OpenBytes(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed,
+                   bool keepTextBefore);
+    // Lines of an old Mac file end at a carriage return alone: in a text without any line feed
+    // each carriage return becomes one (in a copy; every byte keeps its place), so that every
+    // reader, also one that walks the text itself, reads its lines. A lone carriage return in a
+    // text whose lines end at line feeds stays.
+    void LineFeedsForLoneReturns();
     void Release();
     const char* data_ = "";
     size_t size_ = 0;

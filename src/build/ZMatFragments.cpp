@@ -39,20 +39,26 @@ _fraga_d* FindLabel(const fragaL& atoms, const wxString& label)
 int kxReadFragments(block_file& in, const PrefsData& prefs, int set, fragmL* out)
 {
     if (!out) return 0;
-    char buffer[200];
-    in.SetLine(sizeof buffer, buffer);
-    if (!in.getline() || !wxString::FromUTF8(buffer).Contains(kFragmentHeader)) return 0;
+    std::vector<char> buffer(200, '\0');
+    in.SetLine(unsigned(buffer.size()), buffer.data());
+    // Each line whole, however long it is.
+    auto next = [&] {
+        if (!in.getline()) return false;
+        kxWholeLine(in, buffer);
+        return true;
+    };
+    if (!next() || !wxString::FromUTF8(buffer.data()).Contains(kFragmentHeader)) return 0;
 
     int read = 0;
-    while (in.getline()) {
-        const wxString line = wxString::FromUTF8(buffer);
+    while (next()) {
+        const wxString line = wxString::FromUTF8(buffer.data());
         if (!line.Contains("Frag ")) continue;
         auto* frag = new _fragm_d;
         frag->number = int(out->GetCount()) + 1;
         const std::vector<wxString> named = ZMatFragmentsTokens(line.AfterFirst(':'));
         if (line.Contains(":") && !named.empty()) frag->name = named.front();
-        while (in.getline()) {
-            const std::vector<wxString> t = ZMatFragmentsTokens(wxString::FromUTF8(buffer));
+        while (next()) {
+            const std::vector<wxString> t = ZMatFragmentsTokens(wxString::FromUTF8(buffer.data()));
             if (t.empty() || t.front().Contains("END")) break;
             auto* atom = new _fraga_d;
             atom->number = int(frag->atoms.GetCount()) + 1;

@@ -194,7 +194,11 @@ public:
                 // A single structure whose reader looked for more where the zeros begin, or text
                 // whose last line they stop inside, may have been cut by them: that is what is told.
                 const bool cutThere = doc_.inFile->EndsInsideLine() || (frames == 1 && doc_.inFile->ReadToEnd());
-                if (cutThere)
+                if (cutThere && frames == 1 && importer && importer->statedAtomsWhole)
+                    // Every atom the header states was read before them: none is missing, only
+                    // the last line may be cut.
+                    held.Message(kxZerosInLastLineNote(why));
+                else if (cutThere)
                     held.Tell(kxAtomsNote(frames, kxCutByZerosNote(frames, why)));
                 else
                     held.Message(kxZerosAfterNote(frames, why));

@@ -397,6 +397,13 @@ wxString kxCutByZerosNote(size_t framesRead, const wxString& why)
                             where, framesRead);
 }
 
+wxString kxZerosInLastLineNote(const wxString& why)
+{
+    wxString where = why;
+    where = where.Left(1).Upper() + where.Mid(1);
+    return where + ": the file may have been cut there, inside its last line. Every atom its header states is shown.";
+}
+
 wxString kxTextAfterZerosNote(size_t framesRead, const wxString& why)
 {
     wxString where = why;

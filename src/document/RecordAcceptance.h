@@ -77,6 +77,9 @@ wxString kxZerosAfterNote(size_t framesRead, const wxString& why);
 // looked for more where they begin, or they begin inside a line): what came before them is shown,
 // and atoms or steps may be missing.
 wxString kxCutByZerosNote(size_t framesRead, const wxString& why);
+// The same of a single structure whose reader read every atom its header states before them
+// (import_func::statedAtomsWhole): no atom is missing; the last line may be cut.
+wxString kxZerosInLastLineNote(const wxString& why);
 // What opening says of zeros with text again after them that is not read (a run too short or too
 // far on to be passed over): what came before them is shown, and atoms or steps may be missing.
 wxString kxTextAfterZerosNote(size_t framesRead, const wxString& why);

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -90,11 +91,12 @@ wxArrayString kxGulpSpeciesBlock(const wxString& path)
     wxArrayString lines;
     block_file file;
     if (!file.ropen(path)) return lines;
-    char buffer[300];
-    file.SetLine(sizeof buffer, buffer);
+    std::vector<char> buffer(300, '\0');
+    file.SetLine(unsigned(buffer.size()), buffer.data());
     bool inBlock = false;
     while (file.getline()) {
-        const wxString line = wxString::FromUTF8(buffer);
+        kxWholeLine(file, buffer);
+        const wxString line = wxString::FromUTF8(buffer.data());
         if (!inBlock) {
             inBlock = line.Find("species") != wxNOT_FOUND;
             continue;

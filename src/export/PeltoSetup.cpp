@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 const char* const potentials[8] = {"", "LJ126", "UBER2", "BLBS", "COULOMB", "UBER", "BLBS_REP", "EXPREP"};
 
@@ -78,24 +79,28 @@ double WordReal(const std::string& line, int n) { return PeltoSetupReal(PeltoSet
 long WordSteps(const std::string& line, int n) { return PeltoSetupSteps(PeltoSetupPieces(line).Word(n)); }
 bool PeltoSetupHas(const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; }
 
-// Lines of the output; lines of 200 bytes or more arrive empty, and so does every line after the
-// end of the file.
+// Lines of the output, each whole however long it is; every line after the end of the file
+// arrives empty.
 class Lines {
 public:
-    explicit Lines(block_file& file) : file_(file) { file_.SetLine(sizeof buffer_, buffer_); }
+    explicit Lines(block_file& file) : file_(file), buffer_(200, '\0')
+    {
+        file_.SetLine(unsigned(buffer_.size()), buffer_.data());
+    }
     bool Next(std::string& line)
     {
         if (!file_.getline()) {
             line.clear();
             return false;
         }
-        line = buffer_;
+        kxWholeLine(file_, buffer_);
+        line = buffer_.data();
         return true;
     }
 
 private:
     block_file& file_;
-    char buffer_[200];
+    std::vector<char> buffer_;
 };
 
 void ReadPotential(kxPeltoSetup& s, const std::string& head, Lines& lines, std::string& line)

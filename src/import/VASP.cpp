@@ -369,6 +369,11 @@ bool vasp::ReadPoscarText(const vaspfile::TextBuffer& buf)
             }
         }
     }
+    // Every atom the counts state, and nothing but blanks after the last: a text that zeros end
+    // there lost no atom.
+    if (kind == 0 && p.endOffset > 0 && p.endOffset <= text.size() &&
+        text.find_first_not_of(" \t\r\n", p.endOffset) == std::string_view::npos && int(p.positions.size()) == p.AtomCount())
+        statedAtomsWhole = true;
     Finish(DATA_CRYSTAL);
     return true;
 }
@@ -468,6 +473,16 @@ bool vasp::Read_OUTCAR()
         // and the file refused, as a step the program printed as no number is no step.
         kxReportReadError("VASP OUTCAR", wxString::FromUTF8(kxLineSaidAlone(o.damage).c_str()));
         return false;
+    }
+    // (Text that damage ended, zeros or a stray byte, is told by what ended it.)
+    const bool damaged = !buf.StopReason().empty() || !buf.GapReason().empty() ||
+                         (doc && doc->inFile && (doc->inFile->StrayLine() != 0 || !doc->inFile->BinaryContent().empty()));
+    if (o.endsInsideStep && !damaged) {
+        // A killed job's OUTCAR whose text simply ends inside a step: that step is told as cut,
+        // with the whole steps before it kept.
+        if (o.lastStepCut) o.steps.pop_back();
+        o.truncated = true;
+        o.damage = kxFileEndsInsideIt;
     }
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
@@ -598,7 +613,8 @@ bool vasp::Read_VASPRUN()
     if (!r.damage.empty()) note = kxDamagedFrameNote(r.steps.size(), wxString::FromUTF8(r.damage));
     if (r.truncated) {
         wxArrayString shown;
-        if (bands) shown.Add("the bands");
+        // Bands drawn without the Fermi energy they are read against say so.
+        if (bands) shown.Add(dos.present || dos.efermiRead ? "the bands" : "the bands (without their Fermi energy, which the file ends before)");
         if (!dos.total.values.empty()) shown.Add("the total DOS");
         if (!dos.partial.empty()) shown.Add("the projected DOS");
         wxString what;
@@ -608,12 +624,14 @@ bool vasp::Read_VASPRUN()
                                                    : "The file ends inside " + wxString::FromUTF8(r.cutInside) +
                                                          " of its last calculation";
         const wxString pages = what.empty() ? wxString("no band or DOS page is shown (the file holds none whole).")
-                                            : what + (shown.size() > 1 || shown[0] == "the bands" ? " are shown." : " is shown.");
+                                            : what + (shown.size() > 1 || shown[0].StartsWith("the bands") ? " are shown." : " is shown.");
         if (note.empty())
             note.text = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
         else if (!r.cutInside.empty() || !what.empty())
             note.text += "\n" + where + ": " + pages;
     }
+    if (!dos.total.values.empty() && !dos.efermiRead)
+        note.text += wxString(note.empty() ? "" : "\n") + "The density of states is drawn without its Fermi energy: the file gives none.";
     if (bands && !pathNote.empty()) note.text += (note.empty() ? "" : "\n") + pathNote;
     if (!note.empty()) kxGetUi().Tell(note);
     return true;

@@ -169,7 +169,7 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const 
     };
     kxBandSegments(points, energies, ev.nbands, ev.nspin, points.size(), repeated + 1, labelOf, block.get(), true,
                    metric ? &reciprocal : nullptr, lineLength);
-    if (run.dos.present) block->fermi = run.dos.efermi;
+    if (run.dos.present || run.dos.efermiRead) block->fermi = run.dos.efermi;
     block->xMin = 0;
     block->xMax = double(points.size());
     // Ten eV either side of E_F, as the page's range entries give it relative to E_F.

@@ -1327,10 +1327,26 @@ int OutcarScan::Ions() const
 void OutcarScan::ReadLines()
 {
     std::string_view line;
+    // An iteration after the last whole step's energy: the next ionic step has begun.
+    bool stepBegun = false;
     while (lc_.Next(line)) {
         const std::string_view t = WithoutLeadingBlanks(line);
         if (t.empty()) continue;
-        switch (OutcarLineKind(t)) {
+        const OutcarLine kind = OutcarLineKind(t);
+        // "Iteration   3(   1)" begins ionic step 3 after the two read; the iterations of a
+        // linear-response calculation after the steps (an NMR run) count from step 1 again or
+        // give no step ("Iteration (   4)"), and begin none.
+        if (kind == OutcarLine::Iteration && !out_.steps.empty() && out_.steps.back().hasEnergy) {
+            const size_t word = t.find("Iteration");
+            size_t at = word == std::string_view::npos ? word : t.find_first_not_of(' ', word + 9);
+            size_t number = 0;
+            for (; at < t.size() && t[at] >= '0' && t[at] <= '9' && number < 100000000; ++at) number = number * 10 + size_t(t[at] - '0');
+            if (number > out_.steps.size()) stepBegun = true;
+        }
+        // A job that printed its timing ended where it meant to.
+        if (StartsWith(t, "General timing")) stepBegun = false;
+        if (kind == OutcarLine::Step) stepBegun = false;
+        switch (kind) {
         case OutcarLine::Step:
             if (!ReadStep()) return;
             break;
@@ -1367,6 +1383,13 @@ void OutcarScan::ReadLines()
             break;
         }
     }
+    // The text ends here. A step whose table came without the energy that follows it, after
+    // steps that have theirs, or the iterations of a step begun after the last whole one: the
+    // job was stopped inside that step.
+    if (out_.truncated || out_.steps.empty()) return;
+    const size_t n = out_.steps.size();
+    out_.lastStepCut = n > 1 && !out_.steps[n - 1].hasEnergy && out_.steps[n - 2].hasEnergy;
+    out_.endsInsideStep = out_.lastStepCut || stepBegun;
 }
 
 void OutcarScan::ReadHeaderLine(std::string_view t)
@@ -2078,7 +2101,7 @@ void VasprunScan::TextI(const Frame& f, size_t d, std::string_view text)
             cur_.energySigma0 = v;
         }
     } else if (p1->tag == "dos" && inCalc_ && f.name == "efermi") {
-        TextNumbers(text, &dos_.efermi, 1);
+        dos_.efermiRead = TextNumbers(text, &dos_.efermi, 1) == 1;
     } else if (p1->tag == "incar") {
         out_.incar[std::string(f.name)] = std::string(Trim(text));
     }
@@ -2188,6 +2211,11 @@ bool VasprunScan::Finish(std::string& error)
             out_.cutInside = "the eigenvalues";
         } else if (dosSeen_ && !dosTotalClosed_) {
             out_.cutInside = "the density of states";
+            // Its Fermi energy, which comes first, still serves the bands.
+            if (!out_.dos.present && dos_.efermiRead) {
+                out_.dos.efermi = dos_.efermi;
+                out_.dos.efermiRead = true;
+            }
         } else if (dosSeen_) {
             if (dosPartialOpen_) {
                 dos_.partial.clear();

@@ -176,6 +176,11 @@ struct Outcar {
     bool damageAtLine = false;           // the damage is a line that cannot be read, not the end
     // A pseudopotential names no element (ParseOutcar is false).
     bool unknownElement = false;
+    // The text ended, not stopped by damage, inside an ionic step that came after the whole ones:
+    // a step whose table came without its energy (`lastStepCut`, the step is the last of `steps`),
+    // or the iterations of a step begun after the last whole one (a killed job's OUTCAR).
+    bool endsInsideStep = false;
+    bool lastStepCut = false;
 
     int AtomCount() const;
     std::vector<std::string> AtomSymbols() const;
@@ -229,6 +234,8 @@ struct DosBlock {
 struct Dos {
     bool present = false;
     double efermi = 0;
+    // The Fermi energy was read (also from a DOS the file ends inside, which is not present).
+    bool efermiRead = false;
     DosBlock total;
     std::vector<DosBlock> partial;       // one per ion; empty when the file has none
 };

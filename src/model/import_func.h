@@ -28,4 +28,8 @@ public:
     // Set by a reader that told why it refuses its file (an atom that names no element): whatever
     // it stored, nothing opens.
     bool refused = false;
+    // Set by a reader of a single structure that read every atom its header states, with nothing
+    // after the last but blanks: zeros behind that text took no atom (they may have cut the last
+    // line, which has no line end before them).
+    bool statedAtomsWhole = false;
 };

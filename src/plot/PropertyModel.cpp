@@ -118,6 +118,64 @@ const _proppref* kxPropertyModel::PrefGroup(int kind) const
     }
 }
 
+// ---------------------------------------------------------------- tabs
+
+namespace {
+
+// What a page holds, in a few words: its kind and its first sets (a projection's atoms or
+// orbitals), as its curves name them.
+wxString PageHolds(const kxPropPage& page)
+{
+    wxString kind;
+    switch (page.propKind) {
+    case FMT_LMTO_BAND: case FMT_LMTO_FATBAND: case FMT_LOBSTER_FATBAND: case FMT_DFTB_BAND:
+    case FMT_VASP_EIGENVAL: case FMT_BIND_BAND: case FMT_SIESTA_BAND: case FMT_CRYSTAL_BAND:
+    case FMT_EXCITING_BAND: case FMT_ABINIT_BAND: case FMT_PWSCF_BAND:
+        kind = "bands";
+        break;
+    case FMT_LMTO_COHP: case FMT_LOBSTER_COHPCAR: case FMT_BIND_COOP:
+        kind = "COHP";
+        break;
+    case FMT_LOBSTER_COOPCAR:
+        kind = "COOP";
+        break;
+    default:
+        kind = "DOS";
+        break;
+    }
+    const _ldospd* block = page.propData.get();
+    if (!block || block->setNames.IsEmpty()) return kind;
+    wxString sets = block->setNames[0];
+    if (block->setNames.size() > 1) sets += ", " + block->setNames[1];
+    if (block->setNames.size() > 2) sets += ", ...";
+    sets.Trim().Trim(false);
+    if (sets.empty()) return kind;
+    if (block->nSpin == 2) sets += " (both spins)";
+    return kind + " " + sets;
+}
+
+}  // namespace
+
+wxString kxPropertyModel::TabLabel(size_t index) const
+{
+    if (index >= pages.size()) return wxString();
+    const kxPropPage& page = *pages[index];
+    size_t sameFile = 0;
+    for (const auto& p : pages) sameFile += p->name == page.name;
+    if (sameFile < 2) return page.name.Right(25);
+    wxString file = page.name.AfterLast('/');
+    if (file.length() > 25) file = file.Right(25);
+    const wxString label = file + ": " + PageHolds(page);
+    // Pages of one file that still read alike are numbered in their order.
+    size_t alike = 0, number = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i]->name != page.name || PageHolds(*pages[i]) != PageHolds(page)) continue;
+        ++alike;
+        if (i == index) number = alike;
+    }
+    return alike < 2 ? label : label + wxString::Format(" %zu", number);
+}
+
 // ---------------------------------------------------------------- adding pages
 
 bool kxPropertyModel::Add_Property(const wxString& path, const wxArrayString& lines, int kind,

@@ -170,6 +170,12 @@ public:
     void Show() override {}
     kxPropertyModel* PropModel() override { return this; }
 
+    // The text of page `index`'s tab: its file's name as before, and where several pages came
+    // from one file, that file's name and what the page holds (its kind and its first sets:
+    // "DOSCAR: DOS TOTAL-DOS", "DOSCAR: DOS Fe1", "vasprun.xml: bands"), told apart by a number
+    // when they still read alike.
+    wxString TabLabel(size_t index) const;
+
     // Adds a page for a block made in memory; the page shares the block.
     kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind,
                              int subkind) override;

@@ -13,10 +13,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 wxString BufferText(const char* buffer) { return wxString(buffer, wxConvLibc); }
+
+// The next line of `reader`, whole however long it is, into `buffer`; false at the end.
+bool NextLine(block_file& reader, std::vector<char>& buffer)
+{
+    if (!reader.getline()) return false;
+    kxWholeLine(reader, buffer);
+    return true;
+}
 
 // The letters of a needs line: between its first "(" and the next ")", or to its end.
 void ReadNeeds(const wxString& line, _GomAr& gom)
@@ -36,14 +45,14 @@ bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit, bool c
 {
     block_file reader;
     if (!reader.ropen(path)) return false;
-    char buffer[kxScriptLineBuffer] = {0};
-    reader.SetLine(kxScriptLineBuffer, buffer);
+    std::vector<char> buffer(kxScriptLineBuffer, '\0');
+    reader.SetLine(unsigned(buffer.size()), buffer.data());
     _ScriptAr read;
     read.file = wxFileName(path);
     bool quit = false;
     while (!reader.eof()) {
-        if (!reader.getline()) break;
-        const wxString line = BufferText(buffer);
+        if (!NextLine(reader, buffer)) break;
+        const wxString line = BufferText(buffer.data());
         if (!checkOnly) read.lines.Add(line);
         if (line.Contains("quit")) {
             quit = true;
@@ -73,14 +82,14 @@ bool kxReadTemplate(const wxString& path, _GomAr& gom)
 {
     block_file reader;
     if (!reader.ropen(path)) return false;
-    char buffer[kxScriptLineBuffer] = {0};
-    reader.SetLine(kxScriptLineBuffer, buffer);
+    std::vector<char> buffer(kxScriptLineBuffer, '\0');
+    reader.SetLine(unsigned(buffer.size()), buffer.data());
     _GomAr read;
     read.file = wxFileName(path).GetFullName();
-    if (!reader.eof() && reader.getline()) read.title = BufferText(buffer);
+    if (!reader.eof() && NextLine(reader, buffer)) read.title = BufferText(buffer.data());
     while (!reader.eof()) {
-        if (!reader.getline()) break;
-        wxString line = BufferText(buffer);
+        if (!NextLine(reader, buffer)) break;
+        wxString line = BufferText(buffer.data());
         if (line.Contains("i(")) {
             ReadNeeds(line, read);
             line = line.substr(0, line.find('('));

@@ -13,7 +13,7 @@
 
 class kxCore;
 
-// Size of the line buffer of both readers; a line needs at most 199 bytes to be read.
+// Size the line buffer of both readers starts with; a longer line grows it and is read whole.
 constexpr unsigned kxScriptLineBuffer = 200;
 
 // Reads a script file. With `checkOnly` it reads only up to the first line that holds "quit" and

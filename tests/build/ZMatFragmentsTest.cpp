@@ -48,6 +48,28 @@ TEST(ZMatFragments, ReadsFiles)
     }
 }
 
+// Lines are read whole, however long: the methyl file with its title and an atom row padded with
+// blanks past 300 characters gives the same fragment, atom for atom.
+TEST(ZMatFragments, LongLinesAreReadWhole)
+{
+    BuilderWorld w;
+    TempDir dir;
+    const std::string pad(300, ' ');
+    WriteFile(dir.file("long.frag"), "Korvix Fragmentfile 1.\nFrag 1: methyl" + pad + "\nC1\nH1 C1 1.09" + pad +
+                                         "\nH2 C1 1.09 H1 109.47\nH3 C1 1.09 H1 109.47 H2 120.0" + pad + "\nEND\n");
+    block_file in;
+    ASSERT_TRUE(in.ropen(wxString::FromUTF8(dir.file("long.frag"))));
+    fragmL frags;
+    ASSERT_EQ(kxReadFragments(in, w.prefs(), 0, &frags), 1);
+    EXPECT_EQ(frags.Item(0)->name, "methyl");
+    const fragaL& a = frags.Item(0)->atoms;
+    ASSERT_EQ(a.GetCount(), 4u);
+    EXPECT_DOUBLE_EQ(a.Item(1)->dist, 1.09);
+    EXPECT_EQ(a.Item(1)->refs[0], a.Item(0));
+    EXPECT_DOUBLE_EQ(a.Item(3)->dihed, 120.0);
+    EXPECT_EQ(a.Item(3)->refs[2], a.Item(2));
+}
+
 TEST(ZMatFragments, ResolvesReferencesByLabel)
 {
     BuilderWorld w;

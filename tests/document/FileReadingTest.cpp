@@ -2868,3 +2868,160 @@ TEST(DamagedText, ZerosInsideASingleStructureSayAtomsMayBeMissing)
                 << "atom " << k + 1 << " is none of the sound file's";
     }();
 }
+
+// Text files saved otherwise than with line feeds and one byte a letter: an old Mac file whose
+// lines end at carriage returns alone opens as the sound file, every step and atom the same; UTF-16
+// written without a byte-order mark (little- and big-endian) is refused, telling the person what
+// the file is and how to save it, never as binary content or a control byte.
+TEST(DamagedText, OldMacLineEndsOpenAndUtf16WithoutAMarkIsTold)
+{
+    std::vector<std::pair<const char*, const char*>> rows;
+    for (const auto& row : damagedtext::kStructures) rows.push_back({row.name, row.fixture});
+    rows.push_back({"OUTCAR", "vasp/OUTCAR-vasp6-md"});
+    rows.push_back({"traj.xyz", "xyz/ethanol-two-frames.xyz"});
+    enum Hazard { CarriageReturns, Utf16Little, Utf16Big };
+    const char* hazardName[] = {"carriage returns alone end the lines", "UTF-16 little-endian without a mark",
+                                "UTF-16 big-endian without a mark"};
+    for (const auto& [name, fixture] : rows) {
+        const std::string text = ReadFile(TestData(fixture));
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(name, text)) << name;
+        const size_t steps = sound.Doc(0)->CurMol()->steps ? sound.Doc(0)->CurMol()->steps->GetCount() : 0;
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        ASSERT_FALSE(whole.empty()) << name;
+        for (int h = CarriageReturns; h <= Utf16Big; ++h) {
+            SCOPED_TRACE(std::string(name) + ", " + hazardName[h]);
+            std::string variant;
+            if (h == CarriageReturns) {
+                // CR LF and LF alike become a carriage return alone.
+                for (size_t i = 0; i < text.size(); ++i)
+                    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') variant += text[i] == '\n' ? '\r' : text[i];
+            } else {
+                // ASCII fixtures: each byte one unit of two bytes.
+                for (char c : text) {
+                    if (h == Utf16Big) variant += '\0';
+                    variant += c;
+                    if (h == Utf16Little) variant += '\0';
+                }
+            }
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            const bool opened = w.Open(name, variant);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            if (h != CarriageReturns) {
+                EXPECT_EQ(w.Count(), 0) << said;
+                EXPECT_NE(said.find(kxUtf16WithoutMarkText), std::string::npos) << said;
+                continue;
+            }
+            ASSERT_TRUE(opened && w.Count() == 1) << said;
+            EXPECT_TRUE(said.empty()) << said;
+            EXPECT_EQ(w.Doc(0)->CurMol()->steps ? w.Doc(0)->CurMol()->steps->GetCount() : 0, steps);
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+            ASSERT_EQ(got.size(), whole.size());
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+        }
+    }
+}
+
+// A whole POSCAR whose file was not cut to its size (zeros after its last line): every atom its
+// counts state stands before them, so no note says atoms may be missing. After a last line feed
+// the zeros are told as following the structure; straight after the last atom row, as possibly
+// cutting that line, with every stated atom shown. Velocities the zeros cut, and a charge density
+// whose grid they cut, are still told as atoms that may be missing. What opens is the sound
+// file's structure.
+TEST(DamagedText, ZerosAfterAWholePoscarDoNotSayAtomsMayBeMissing)
+{
+    const std::string zeros(8192, '\0');
+    enum Told { AfterIt, InLastLine, MayBeMissing };
+    struct Row {
+        const char* name;
+        std::string text;
+        Told told;
+    };
+    std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
+    poscar = poscar.substr(0, poscar.find_last_not_of("\r\n") + 1);
+    const Row rows[] = {
+        {"POSCAR", poscar + "\n", AfterIt},
+        {"CONTCAR", poscar + "\n\n\n", AfterIt},
+        {"POSCAR", poscar, InLastLine},
+        {"POSCAR", poscar + "\n\n  0.01 0.02 0.0", MayBeMissing},  // velocities begun
+        {"CHGCAR", filereading::ChargeDensity(10).substr(0, 2000), MayBeMissing},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ", told " + std::to_string(int(r.told)));
+        damagedtext::Window sound;
+        const std::string soundText = r.told == MayBeMissing ? r.text.substr(0, r.text.find_last_of('\n') + 1) : r.text;
+        ASSERT_TRUE(sound.Open(r.name, soundText));
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open(r.name, r.text + zeros));
+        const std::string said = damagedtext::Joined(rec.ui.Messages());
+        const bool toldMissing = std::any_of(rec.ui.entries.begin(), rec.ui.entries.end(), [](const kxRecorderUi::Entry& e) {
+            return e.kind == kxRecorderUi::MESSAGE && e.note == kxNoteKind::AtomsMayBeMissing;
+        });
+        const std::string where = "ine " + std::to_string(damagedtext::LineOf(r.text, r.text.size())) +
+                                  ": the file holds binary zeros from byte " + std::to_string(r.text.size()) + " on";
+        EXPECT_NE(said.find(where), std::string::npos) << said;
+        EXPECT_EQ(toldMissing, r.told == MayBeMissing) << said;
+        EXPECT_EQ(said.find("after the structure; the structure before them is shown") != std::string::npos, r.told == AfterIt)
+            << said;
+        EXPECT_EQ(said.find("inside its last line. Every atom its header states is shown.") != std::string::npos,
+                  r.told == InLastLine)
+            << said;
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        ASSERT_EQ(got.size(), whole.size()) << said;
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+    }
+}
+
+// A killed job's OUTCAR whose text simply ends inside an ionic step, with no zeros after it: a
+// step whose table came without its energy, or the iterations of a step begun after the last
+// whole one. The whole steps before it open, each the sound file's, and the cut step is told as
+// one the end of the file cuts, naming the file's last line; the sound file says nothing.
+TEST(DamagedText, AnOutcarThatEndsInsideAStepTellsItsLastStepCut)
+{
+    enum Hazard { TableWithoutEnergy, IterationsBegun };
+    const char* hazardName[] = {"the second step's table without its energy", "the iterations of the second step begun"};
+    for (const char* fixture : {"vasp/OUTCAR-vasp6-md", "vasp/OUTCAR-vasp5-relax-spin"}) {
+        const std::string text = ReadFile(TestData(fixture));
+        damagedtext::Window sound;
+        kxScopedRecorder soundRec;
+        ASSERT_TRUE(sound.Open("OUTCAR", text)) << fixture;
+        EXPECT_TRUE(soundRec.ui.Messages().empty()) << damagedtext::Joined(soundRec.ui.Messages());
+        mol* whole = sound.Doc(0)->CurMol();
+        ASSERT_GE(whole->steps->GetCount(), 2u);
+        for (int h = TableWithoutEnergy; h <= IterationsBegun; ++h) {
+            SCOPED_TRACE(std::string(fixture) + ", " + hazardName[h]);
+            // The second step's energy block, or the first step's iterations after its energy.
+            size_t cut = 0;
+            if (h == TableWithoutEnergy) {
+                const size_t energy2 = text.find("FREE ENERGIE", text.find("FREE ENERGIE") + 1);
+                cut = damagedtext::LineStart(text, energy2);
+            } else {
+                const size_t iteration2 = text.find(" Iteration ", text.find("FREE ENERGIE"));
+                cut = damagedtext::NextLineStart(text, damagedtext::NextLineStart(text, iteration2));
+            }
+            const std::string cutText = text.substr(0, cut);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open("OUTCAR", cutText));
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            mol* got = w.Doc(0)->CurMol();
+            ASSERT_EQ(got->steps->GetCount(), 1u) << said;
+            // The step kept is the sound file's first, atom for atom.
+            ASSERT_EQ(got->atoms->GetCount(), whole->atoms->GetCount());
+            for (size_t a = 0; a < got->atoms->GetCount(); ++a) {
+                const veca* p = got->atoms->Item(a)->GetPosRef(0);
+                const veca* q = whole->atoms->Item(a)->GetPosRef(0);
+                EXPECT_NEAR(p->x, q->x, 1e-9);
+                EXPECT_NEAR(p->y, q->y, 1e-9);
+                EXPECT_NEAR(p->z, q->z, 1e-9);
+            }
+            const std::string lastLine = std::to_string(damagedtext::LineOf(cutText, cutText.size()) - 1);
+            EXPECT_NE(said.find("Frame 2 of the trajectory cannot be read (line " + lastLine + ": the file ends inside it)"),
+                      std::string::npos)
+                << said;
+        }
+    }
+}

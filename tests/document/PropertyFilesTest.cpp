@@ -1597,3 +1597,118 @@ TEST(PropertyFiles, AnotherProgramsFileUnderAPropertyNameIsRefused)
         EXPECT_TRUE(said[0].Contains("another program's")) << said[0];
     }
 }
+
+namespace {
+
+// The models of every open document, in order.
+std::vector<kxPropertyModel*> PropertyModelsOf(const PropertyDoorWindow& w)
+{
+    std::vector<kxPropertyModel*> out;
+    for (int i = 0; i < w.Count(); ++i)
+        if (KorvixMolecule* d = w.core.docList->ItemAt(i); d && d->propWindow)
+            if (kxPropertyModel* m = d->propWindow->PropModel()) out.push_back(m);
+    return out;
+}
+
+}  // namespace
+
+// The tabs of the pages one file gives are told apart: each names the file and what its page
+// holds (kind, first sets), no two alike, through File > Open (a vasprun.xml: DOS, projected DOS,
+// bands) and through `-p` (DOSCARs of VASP and LOBSTER: the total and each atom's projection). A
+// file of one page keeps the tab it had: the end of its name.
+TEST(PropertyFiles, TheTabsOfOneFilesPagesAreToldApart)
+{
+    const struct {
+        const char* name;
+        const char* fixture;
+        bool structureDoor;  // File > Open, else -p
+        size_t pages;        // at least
+    } rows[] = {
+        {"vasprun.xml", "vasp/vasprun-vasp6-single.xml", true, 3},
+        {"DOSCAR", "plot/property/DOSCAR.spd.spin", false, 2},
+        {"DOSCAR.lobster", "plot/property/DOSCAR.lobster.spin", false, 2},
+        {"COHPCAR.lobster", "plot/property/COHPCAR.lobster", false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PropertyDoorWindow w;
+        const std::string path = w.dir.file(row.name);
+        WriteFile(path, ReadFile(TestData(row.fixture)));
+        kxScopedRecorder rec;
+        if (row.structureDoor)
+            ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        else
+            ASSERT_TRUE(kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0));
+        const std::vector<kxPropertyModel*> models = PropertyModelsOf(w);
+        ASSERT_EQ(models.size(), 1u);
+        const kxPropertyModel& m = *models[0];
+        ASSERT_GE(size_t(m.PageCount()), row.pages);
+        if (m.PageCount() == 1) {
+            EXPECT_EQ(m.TabLabel(0), m.Page(0)->name.Right(25));
+            continue;
+        }
+        std::set<wxString> labels;
+        for (int p = 0; p < m.PageCount(); ++p) {
+            const wxString label = m.TabLabel(size_t(p));
+            EXPECT_TRUE(label.StartsWith(wxString(row.name) + ": ")) << label;
+            EXPECT_TRUE(labels.insert(label).second) << "two tabs read " << label;
+        }
+        if (row.structureDoor) {
+            // The band page is named so.
+            bool bands = false;
+            for (int p = 0; p < m.PageCount(); ++p) bands = bands || m.TabLabel(size_t(p)).Contains(": bands");
+            EXPECT_TRUE(bands);
+        }
+    }
+}
+
+// A vasprun.xml cut inside its density of states keeps the Fermi energy that comes first in it:
+// the band page is drawn against it as the sound file's is. One cut before the density of states
+// draws its bands without one, and says so.
+TEST(PropertyFiles, AVasprunCutInsideItsDosKeepsItsFermiEnergy)
+{
+    const std::string text = ReadFile(TestData("vasp/vasprun-vasp6-single.xml"));
+    enum Cut { InsideTotal, AfterFermi, BeforeDos };
+    const char* cutName[] = {"inside the total DOS", "after the Fermi energy", "before the DOS"};
+    auto bandFermi = [](const PropertyDoorWindow& w, bool* found) {
+        *found = false;
+        for (kxPropertyModel* m : PropertyModelsOf(w))
+            for (int p = 0; p < m->PageCount(); ++p)
+                if (m->Page(p)->propKind == FMT_VASP_EIGENVAL && m->Page(p)->propData) {
+                    *found = true;
+                    return m->Page(p)->propData->fermi;
+                }
+        return 0.0;
+    };
+    PropertyDoorWindow sound;
+    WriteFile(sound.dir.file("vasprun.xml"), text);
+    ASSERT_TRUE(kxCharFileOpen(&sound.core, wxString::FromUTF8(sound.dir.file("vasprun.xml")), 0));
+    bool found = false;
+    const double fermi = bandFermi(sound, &found);
+    ASSERT_TRUE(found);
+    EXPECT_DOUBLE_EQ(fermi, 3.25);  // as the file writes it
+    for (int c = InsideTotal; c <= BeforeDos; ++c) {
+        SCOPED_TRACE(cutName[c]);
+        size_t at = 0;
+        switch (c) {
+        case InsideTotal: at = text.find('\n', text.find("<r>", text.find("<total>"))) + 1; break;
+        case AfterFermi: at = text.find("<total>"); break;
+        case BeforeDos: at = text.find("<dos>"); break;
+        }
+        PropertyDoorWindow w;
+        WriteFile(w.dir.file("vasprun.xml"), text.substr(0, at));
+        kxScopedRecorder rec;
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("vasprun.xml")), 0));
+        wxString said;
+        for (const wxString& m : rec.ui.Messages()) said += m + "\n";
+        const double got = bandFermi(w, &found);
+        ASSERT_TRUE(found) << said;
+        if (c == BeforeDos) {
+            EXPECT_EQ(got, 0.0);
+            EXPECT_TRUE(said.Contains("the bands (without their Fermi energy, which the file ends before) are shown")) << said;
+        } else {
+            EXPECT_DOUBLE_EQ(got, fermi) << said;
+            EXPECT_FALSE(said.Contains("without their Fermi energy")) << said;
+        }
+    }
+}

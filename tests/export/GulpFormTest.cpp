@@ -78,7 +78,7 @@ TEST(GulpLibraries, SpeciesBlocksOfTheFolder)
     } expected[] = {
         {"comment", {"species", "Si core 4.0"}},
         {"ends", {"Mg core 2.0", "O  shel -2.8"}},
-        {"long", {"Mg core 2.0"}},
+        {"long", {"Mg core 2.0", std::string(400, 'x'), "O core -2.0"}},  // a long line is read whole
         {"none", {}},
         {"short", {"Na core 1.0", "abc"}},
     };

@@ -180,7 +180,6 @@ TEST(PeltoReader, FixtureAndBrokenFiles)
         // One stray control byte a line reaches the reader (binary bytes are refused as the file
         // is opened).
         {"stray bytes", "\x01\xff INTERACTION\n\x7f\x80 MAXCHARGE 3\n"},
-        {"long line", std::string(5000, 'x') + " GLOBAL = 3\n"},
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.what);
@@ -188,6 +187,8 @@ TEST(PeltoReader, FixtureAndBrokenFiles)
         EXPECT_EQ(r.globalLevel, 0);
         EXPECT_EQ(r.chargeMode, (std::vector<int>{0, 0}));
     }
+    // A line is read whole, however long: a setting behind 5000 blanks is the output's.
+    EXPECT_EQ(PeltoSetupReadText(std::string(5000, ' ') + " GLOBAL = 3\n").globalLevel, 3);
     kxPeltoSetup missing;
     missing.SetCensus({26});
     missing.chargeMode[0] = CHARGE_FIXED;

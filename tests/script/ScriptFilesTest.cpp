@@ -28,7 +28,9 @@ TEST(ScriptFiles, LinesAsWrittenThenOneEmptyLine)
         bool quit = true;
         ASSERT_TRUE(kxReadScript(dir.file(name), s, &quit)) << name;
         EXPECT_FALSE(quit);
-        EXPECT_EQ(ScriptFilesLines(s.lines), (std::vector<std::string>{"Set  Zoom\t1.5", longest, "", "print", ""})) << name;
+        EXPECT_EQ(ScriptFilesLines(s.lines),
+                  (std::vector<std::string>{"Set  Zoom\t1.5", longest, std::string(200, 'y'), "print", ""}))
+            << name;
         EXPECT_EQ(s.file.GetFullPath(), wxString(dir.file(name)));
     }
 }
@@ -87,7 +89,8 @@ TEST(TemplateFiles, TitleLinesAndNeeds)
         {"Added up\ni(c)\ni(m\n", {"i", "i", ""}, "cm-"},
         {"Empty needs\ni()\n", {"i", ""}, "cms"},
         {"Atom line\na(x)s(i(c))\n", {"a", ""}, "cms"},  // the letters follow the line's first "("
-        {"Long\n" + std::string(200, 'a') + "\n", {"", ""}, "cms"},
+        {"Long\n" + std::string(200, 'a') + "\n", {std::string(200, 'a'), ""}, "cms"},
+        {"Long needs\n" + std::string(300, ' ') + "i(c)\n", {std::string(300, ' ') + "i", ""}, "c--"},
         {"No end", {""}, "cms"},
     };
     for (const Row& r : rows) {

@@ -270,6 +270,9 @@ void Property::AddDials(size_t first)
         dials.push_back(dial);
         notebook->AddPage(dial, page->name.Right(25), true);
     }
+    // Pages of one file are named by what each holds, the earlier ones too once another came.
+    for (size_t i = 0; i < model_->pages.size() && i < notebook->GetPageCount(); ++i)
+        notebook->SetPageText(i, model_->TabLabel(i));
 }
 
 PropDial* Property::DialOf(const kxPropPage* page) const

@@ -164,13 +164,11 @@ void kxCellAtomsAsIndependent(mol* m, kxCore* frame)
         for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
     kxCellSites taken(rows);
     kxNearIndex flat(0.001);
-    // A coordinate a hair below the top face stands on the bottom one: within 1e-4 of the axis
-    // and 0.01 A.
-    double snap[3];
-    for (int k = 0; k < 3; ++k) {
-        const double length = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
-        snap[k] = length > 100 ? 0.01 / length : 0.0001;
-    }
+    // A coordinate a hair below the top face stands on the bottom one (kxFaceSnapWidths).
+    double snap[3], lengths[3];
+    for (int k = 0; k < 3; ++k)
+        lengths[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
+    kxFaceSnapWidths(lengths, snap);
     for (size_t k = 0; k < made.GetCount(); ++k) {
         kvo_atom* a = made.Item(k);
         if (!a || !a->HasPos(step)) continue;

@@ -24,6 +24,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -315,8 +316,9 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     // The symbol names the group, unless the sites are all atoms of the cell.
     // The operators stand on a right-handed cell: on a left-handed one they would make the
     // other hand of the crystal, whose atoms go out in P1.
-    // A list whose atoms repeat what the operators make of one another goes out in P1 too.
-    const bool symmetric = independent && group > 1 && !setP1 && !kxLeftHanded(cell) && !kxIndependentRepeated(mol);
+    // A list whose atoms repeat what the operators make of one another keeps the name: the
+    // repeats are left out (kxIndependentRepeats).
+    const bool symmetric = independent && group > 1 && !setP1 && !kxLeftHanded(cell);
     const double range[3] = {double(cell.GetOMX() - cell.GetUMX()), double(cell.GetOMY() - cell.GetUMY()),
                              double(cell.GetOMZ() - cell.GetUMZ())};
     const double lower[3] = {double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ())};
@@ -361,7 +363,22 @@ kxWritten kxExportCore::Make_CIFFile(bool)
             // Every atom of the cell once: places folded into it, images on its faces dropped.
             std::vector<std::pair<kvo_atom*, veca>> cellAtoms;
             {
-                kxNearIndex seen(1e-4);
+                // A place of an element once: within the merge distance of one taken (a copy on a
+                // face), a length whatever the axes; in cell coordinates (1e-4) for a cell that
+                // spans no volume.
+                double seenRows[3][3];
+                kxCellRows(sc, seenRows);
+                for (int k = 0; k < 3; ++k)
+                    for (int j = 0; j < 3; ++j) seenRows[k][j] *= block ? range[k] : 1.0;
+                kxCellSites sites(seenRows);
+                kxNearIndex flat(1e-4);
+                auto taken = [&](const double f[3], int type) {
+                    return sites.Usable() ? sites.Find(f, type) >= 0 : flat.FirstNear(f[0], f[1], f[2], type) >= 0;
+                };
+                auto take = [&](const double f[3], int type) {
+                    sites.Add(f, type);
+                    flat.Add(f[0], f[1], f[2], type);
+                };
                 // The cell shows a mixed site by its main element: the others are written beside it.
                 const kxSiteOccupants occupants(mol, s);
                 const std::vector<_sortdef>& list = frame->sortList;
@@ -381,13 +398,13 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                         if (f[k] > 1 - 1e-6) f[k] = 0;
                     }
                     // Atoms of two elements on one place are a mixed site: both are written.
-                    if (seen.FirstNear(f[0], f[1], f[2], atom->GetType()) >= 0) continue;
-                    seen.Add(f[0], f[1], f[2], atom->GetType());
+                    if (taken(f, atom->GetType())) continue;
+                    take(f, atom->GetType());
                     cellAtoms.push_back({atom, veca(f[0], f[1], f[2])});
                     if (symmetric || occupants.Empty()) continue;
                     for (kvo_atom* other : occupants.Others(*atom->GetPosRef(s), atom->GetType())) {
-                        if (seen.FirstNear(f[0], f[1], f[2], other->GetType()) >= 0) continue;
-                        seen.Add(f[0], f[1], f[2], other->GetType());
+                        if (taken(f, other->GetType())) continue;
+                        take(f, other->GetType());
                         cellAtoms.push_back({other, veca(f[0], f[1], f[2])});
                     }
                 }
@@ -420,7 +437,9 @@ kxWritten kxExportCore::Make_CIFFile(bool)
             std::vector<std::pair<kvo_atom*, std::array<double, 3>>> written;
             if (symmetric) {
                 std::vector<veca> listed;
+                const std::unordered_set<const kvo_atom*> repeats = kxIndependentRepeats(mol);
                 for (kvo_atom* atom : *gstep->atomLagen) {
+                    if (repeats.count(atom)) continue;
                     // An atom added at a later step is written where it first stood.
                     const int at = atom && atom->HasPos(s) ? s : 0;
                     if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, at)) continue;

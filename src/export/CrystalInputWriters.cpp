@@ -126,8 +126,7 @@ bool StartBlock(kxExportCore& ex, WorkingCell& w)
 
 }  // namespace
 
-std::vector<char> kxExportCore::ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double t,
-                                               double width[3])
+std::vector<char> kxExportCore::ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double width[3])
 {
     for (int k = 0; k < 3; ++k) width[k] = 1;
     if (cell) {
@@ -161,7 +160,7 @@ std::vector<char> kxExportCore::ShownSitesOnce(int step, const cryst* cell, cons
         for (int k = 0; k < 3; ++k)
             for (double& v : rows[k]) v *= width[k];
     }
-    const std::vector<char> once = kxCellSitesOnce(places, types, cell ? clear : none, t, rows);
+    const std::vector<char> once = kxCellSitesOnce(places, types, cell ? clear : none, rows);
     for (size_t i = 0; i < shown.size(); ++i) keep[shown[i]] = once[i];
     return keep;
 }
@@ -197,7 +196,7 @@ std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca
     // axis) is kept.
     double rows[3][3];
     LatticeRows(block, rows);
-    const std::vector<char> once = kxCellSitesOnce(places, types, axes, t, rows);
+    const std::vector<char> once = kxCellSitesOnce(places, types, axes, rows);
     for (size_t i = 0; i < shown.size(); ++i) {
         if (!once[i]) {
             for (size_t k = 0; k < counts.size(); ++k)
@@ -325,7 +324,7 @@ kxWritten kxExportCore::Make_QESPRESSOFile(bool)
     // Each site once: the copies on the faces are images of atoms of the cell.
     double rows[3][3];
     LatticeRows(w.cell, rows);
-    const std::vector<char> once = kxCellSitesOnce(places, types, kAllAxes, kCrystalInputWritersFace, rows);
+    const std::vector<char> once = kxCellSitesOnce(places, types, kAllAxes, rows);
     for (size_t i = 0; i < places.size(); ++i)
         if (once[i]) placed.push_back({types[i], places[i]});
     wxString folder = prefs ? prefs->Get_Path(PATH_QESPRESSO_PP, unsigned(prefSet)) : wxString();
@@ -521,7 +520,7 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     cryst own;
     const bool hasCell = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     double w[3] = {1, 1, 1};
-    const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &own : nullptr, clear, t, w);
+    const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &own : nullptr, clear, w);
     long double vectors[3][3] = {};
     if (hasCell) {
         const long double length[3] = {own.GetXLatt() * w[0], own.GetYLatt() * w[1], own.GetZLatt() * w[2]};
@@ -697,7 +696,7 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
         LatticeRows(own, rows);
         for (int k = 0; k < 3; ++k)
             for (double& v : rows[k]) v *= width[k] > 0 ? width[k] : 1.0;
-        const std::vector<char> once = kxCellSitesOnce(places, kinds, kAllAxes, kCrystalInputWritersFace, rows);
+        const std::vector<char> once = kxCellSitesOnce(places, kinds, kAllAxes, rows);
         for (size_t j = 0; j < shown.size(); ++j) flags[shown[j]] = once[j];
         // The counts are those of the runs of one element among the atoms written.
         counts.clear();

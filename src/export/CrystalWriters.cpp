@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,8 +72,9 @@ bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
         // Rhombohedral axes are stated as the hexagonal cell the group's symbol stands for.
         const bool rhombohedral = kxRhombohedralAxes(*cell);
         if (rhombohedral) kxHexagonalConstants(out.constants[0], out.constants[3], out.constants);
+        const std::unordered_set<const kvo_atom*> repeats = kxIndependentRepeats(mol);
         for (kvo_atom* atom : *mol->curGStep->atomLagen)
-            if (CrystalWritersWritten(atom, step)) {
+            if (CrystalWritersWritten(atom, step) && !repeats.count(atom)) {
                 const veca& p = *kxPositionAt(atom, step);
                 out.atoms.push_back({atom, rhombohedral ? kxHexagonalPlace(p) : p});
             }
@@ -101,7 +103,8 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
     // The operators of a group stand on a right-handed cell; on a left-handed one they would make
     // the other hand.
     if (!independent || kxLeftHanded(*cell) || !kxSettingStated(*cell, helper, origin)) return false;
-    if (std::abs(cell->GetSpaceGroup()) != 1) return !kxIndependentRepeated(record);
+    // An atom listed where the operators put another is left out by the writers (kxIndependentRepeats).
+    if (std::abs(cell->GetSpaceGroup()) != 1) return true;
     // In P1 the independent atoms are whatever the file listed: where the list repeats an atom
     // (its copies on the faces and corners), the cell's atoms once are written instead.
     const int step = record->curStep - 1;
@@ -112,26 +115,36 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
     const bool periodic[3] = {true, true, true};
-    const std::vector<char> once = kxCellSitesOnce(places, types, periodic, 1e-3, rows);
+    const std::vector<char> once = kxCellSitesOnce(places, types, periodic, rows);
     return std::all_of(once.begin(), once.end(), [](char kept) { return kept != 0; });
 }
 
-bool kxIndependentRepeated(const ::mol* record)
+std::unordered_set<const kvo_atom*> kxIndependentRepeats(const ::mol* record)
 {
+    std::unordered_set<const kvo_atom*> repeats;
     const cryst* cell = record ? record->cell.get() : nullptr;
-    if (!cell || !record->curGStep || !record->curGStep->atomLagen) return false;
+    if (!cell || !record->curGStep || !record->curGStep->atomLagen) return repeats;
     const int step = record->curStep - 1;
     // An atom of an element listed on a place the operators make of an earlier one of that
     // element shares its site: it is a copy.
+    std::vector<const kvo_atom*> atoms;
     std::vector<veca> places;
     std::vector<int> types;
-    CrystalWritersPlaces(record, step, &places, &types);
+    for (kvo_atom* atom : *record->curGStep->atomLagen)
+        if (CrystalWritersWritten(atom, step)) {
+            atoms.push_back(atom);
+            places.push_back(*kxPositionAt(atom, step));
+            types.push_back(atom->GetType());
+        }
     double rows[3][3];
     kxCellRows(*cell, rows);
     const std::vector<size_t> site = kxSitesOf(places, types, rows, cell);
-    size_t sites = 0;
-    for (size_t s : site) sites = std::max(sites, s + 1);
-    return sites < site.size();
+    std::vector<char> taken(site.size(), 0);
+    for (size_t i = 0; i < site.size(); ++i) {
+        if (taken[site[i]]) repeats.insert(atoms[i]);
+        taken[site[i]] = 1;
+    }
+    return repeats;
 }
 
 kxWritten kxExportCore::Make_SCHAKALFile(bool)
@@ -150,9 +163,7 @@ kxWritten kxExportCore::Make_SCHAKALFile(bool)
     text << kxFormatC("CELL %.4f %.4f %.4f %.2f %.2f %.2f\n", k[0], k[1], k[2], k[3], k[4], k[5]);
     // Three decimals place an atom within 0.05 A on an axis up to 100 A; a longer axis gets as
     // many more as keep it so (on a 3476 A axis the third decimal is 3.5 A).
-    int decimals = 3;
-    for (int i = 0; i < 3 && c.constants[i] > 0 && std::isfinite(c.constants[i]); ++i)
-        while (decimals < 9 && 0.5 * std::pow(10.0, -decimals) * c.constants[i] > 0.05 + 1e-12) ++decimals;
+    const int decimals = kxCellDecimals(3, c.constants, 0.05);
     for (const auto& [atom, p] : c.atoms)
         text << "ATOM " << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC(" %7.*f %7.*f %7.*f \n", decimals, p.x, decimals, p.y, decimals, p.z);
@@ -348,8 +359,9 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
                                    std::fabs(double(cell->GetAlpha()) - 90) < 1e-3;
         const bool rhombohedral = letter == 'R' && hexagonalAxes;
         if (letter == 'R' && !hexagonalAxes) letter = 'P';
+        const std::unordered_set<const kvo_atom*> repeats = kxIndependentRepeats(m);
         for (kvo_atom* atom : *m->curGStep->atomLagen)
-            if (CrystalWritersWritten(atom, step)) {
+            if (CrystalWritersWritten(atom, step) && !repeats.count(atom)) {
                 std::vector<veca> places = kxSettingOrbit(*cell, *kxPositionAt(atom, step));
                 for (veca& p : places) {
                     p = veca(p.x + shift[0], p.y + shift[1], p.z + shift[2]);

@@ -335,52 +335,37 @@ bool kxBuiltStepCell(mol* record, int step, molhelp* helper, cryst& out)
     return true;
 }
 
+int kxCellDecimals(int decimals, const double lengths[3], double precision)
+{
+    for (int i = 0; i < 3; ++i)
+        if (lengths[i] > 0 && std::isfinite(lengths[i]))
+            while (decimals < 9 && 0.5 * std::pow(10.0, -decimals) * lengths[i] > precision + 1e-12) ++decimals;
+    return decimals;
+}
+
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
-                                  const bool periodic[3], double t, const double rows[3][3])
+                                  const bool periodic[3], const double rows[3][3])
 {
     const size_t n = places.size();
     std::vector<char> keep(n, 1);
-    if (!(periodic[0] || periodic[1] || periodic[2]) || !(t > 0)) return keep;
-    auto folded = [&](size_t i, double f[3]) {
-        const double p[3] = {places[i].x, places[i].y, places[i].z};
-        for (int k = 0; k < 3; ++k) {
-            f[k] = p[k];
-            if (periodic[k] && std::isfinite(p[k])) f[k] -= std::floor(p[k]);
-        }
-    };
+    if (!(periodic[0] || periodic[1] || periodic[2])) return keep;
+    // The one rule of a site: places of an element within the merge distance of each other modulo
+    // the cell, across every face a place is near (a length, whatever the axes).
+    kxCellSites sites(rows, periodic);
+    if (!sites.Usable()) return keep;
     auto inside = [&](size_t i) {
         const double p[3] = {places[i].x, places[i].y, places[i].z};
         for (int k = 0; k < 3; ++k)
             if (periodic[k] && !(p[k] > -1e-9 && p[k] < 1 - 1e-9)) return false;
         return true;
     };
-    // One entry per point: the atom chosen for it. A point near a face is looked for one cell on
-    // as well, across every face it is near.
-    kxNearIndex points(t);
+    // One entry per site: the atom chosen for it, the one inside the cell preferred.
     std::vector<size_t> chosen;
-    std::vector<std::array<double, 3>> stored;
     for (size_t i = 0; i < n; ++i) {
-        double f[3];
-        folded(i, f);
-        int across[3] = {0, 0, 0};
-        for (int k = 0; k < 3; ++k)
-            if (periodic[k]) across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
-        // The place itself and its images one cell on across the faces it is near: the first
-        // stored atom of its element near one of them in cell coordinates and within reach in
-        // Angstrom is the one it copies.
-        long found = -1;
-        kxForCopiesAcross(f, across, [&](const double v[3]) {
-            found = points.FirstNear(v[0], v[1], v[2], types[i], -1, [&](long k) {
-                double d[3] = {0, 0, 0};
-                for (int a = 0; a < 3; ++a)
-                    for (int j = 0; j < 3; ++j) d[j] += (v[a] - stored[size_t(k)][size_t(a)]) * rows[a][j];
-                return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteMergeDistance;
-            });
-            return found >= 0;
-        });
+        const double f[3] = {places[i].x, places[i].y, places[i].z};
+        const long found = sites.Find(f, types[i]);
         if (found < 0) {
-            points.Add(f[0], f[1], f[2], types[i]);
-            stored.push_back({f[0], f[1], f[2]});
+            sites.Add(f, types[i]);
             chosen.push_back(i);
             continue;
         }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class KorvixMolecule;
@@ -156,17 +157,18 @@ bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
 
 // Whether a writer that names a space group (at origin `origin`, see kxSettingStated) writes a
 // record as its group and independent atoms: a crystal on a right-handed cell in a setting the
-// format names whose listed atoms are each a site of their own. Otherwise (a P1 list that repeats
-// atoms on the faces, a list that repeats what the operators make, a left-handed cell, another
-// setting, a box) it writes the cell's atoms once in P1.
+// format names (its listed atoms each once, kxIndependentRepeats left out). Otherwise (a P1 list
+// that repeats atoms on the faces, a left-handed cell, another setting, a box) it writes the
+// cell's atoms once in P1.
 bool kxGroupNamed(const mol* record, molhelp* helper, int origin);
 
-// Whether the independent atoms of a record repeat one another: an atom listed where the
-// operators of the cell's setting or its centring put another of its element (a file listing the
-// face-centred copies of rock salt's atoms in F m -3 m). A writer naming the group would write
-// each such atom as a site of its own, whose copies then stand on one another: it writes the
-// cell's atoms once in P1 instead.
-bool kxIndependentRepeated(const mol* record);
+// The independent atoms of a record that repeat earlier ones: an atom listed where the operators
+// of the cell's setting or its centring put an earlier one of its element (a file listing the
+// face-centred copies of rock salt's atoms in F m -3 m, or both atoms of each pair the inversion
+// of R -3 makes). The atoms the group makes of the others are those of the whole list, so a
+// writer naming the group writes the others alone and keeps the name; writing a repeat as a site
+// of its own would put its copies on one another.
+std::unordered_set<const kvo_atom*> kxIndependentRepeats(const mol* record);
 
 // Whether the cell holds a rhombohedral group on rhombohedral axes (a = b = c, alpha = beta =
 // gamma), the setting a file that states only the group's number or symbol reads on hexagonal axes.
@@ -182,14 +184,20 @@ veca kxHexagonalPlace(const veca& rhombohedral);
 wxString kxSettingName(const cryst& cell);
 
 // Which of the atoms at `places` (cell coordinates of the block written, counted from its corner,
-// whose lattice rows are `rows` in Angstrom), of elements `types`, are the atoms of the cell:
-// along each `periodic` axis an atom within `t` (cell coordinates) of a face may be a copy of one
-// a whole cell on; it is one when it has the same element and stands within kxSiteMergeDistance of
-// it. Copies are written once, the one that lies in [0, 1) along those axes preferred; the copies
-// the view draws on the faces are left out, a site a hair inside a face is never taken for such a
-// copy, nor an atom bonded across a face on a long axis. Along the other axes every atom is kept.
+// whose lattice rows are `rows` in Angstrom), of elements `types`, are the atoms of the cell: an
+// atom is a copy of an earlier one of its element that stands within kxSiteMergeDistance of it
+// modulo the cell along the `periodic` axes (kxCellSites: across a face too, a length whatever
+// the axes). Copies are written once, the one that lies in [0, 1) along those axes preferred; the
+// copies the view draws on the faces are left out, a site a hair inside a face is never taken for
+// such a copy, nor an atom bonded across a face on a long axis. Along the other axes every atom is
+// kept.
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
-                                  const bool periodic[3], double t, const double rows[3][3]);
+                                  const bool periodic[3], const double rows[3][3]);
+
+// The decimals of cell coordinates that place an atom within `precision` (Angstrom) along axes
+// of the given lengths: `decimals`, or as many more (up to 9) as a long axis needs (on a 3,476 A
+// axis the fourth decimal is 0.35 A).
+int kxCellDecimals(int decimals, const double lengths[3], double precision);
 
 // The mixed sites of a record at a 0-based step: sites (kxSitesOf) that atoms of more than one
 // element share. The independent atoms are looked at where the record has them (sharing a site

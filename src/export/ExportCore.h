@@ -400,14 +400,14 @@ public:
 private:
     // The entries of the sorted atom list (one per entry, 1 written) that a writer with Clear boxes
     // writes: its shown atoms of an element, each site of the displayed block once along the
-    // cleared axes `clear` (the copies the view draws on the faces left out, within t); with no
-    // cell (`cell` null) every shown atom. `width` receives the block's widths in cells.
-    std::vector<char> ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double t, double width[3]);
+    // cleared axes `clear` (the copies the view draws on the faces left out, kxCellSitesOnce); with
+    // no cell (`cell` null) every shown atom. `width` receives the block's widths in cells.
+    std::vector<char> ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double width[3]);
     // The entries of the sorted atom list (one per entry, 1 written) that a writer of the block as
     // one cell writes: shown atoms of an element, each site once along the axes `axes` (at
     // `place`, the cell coordinates of the entry in the cell `block`): an atom of the same element
-    // one cell on within t of it in cell coordinates and within reach in Angstrom is its copy
-    // (kxCellSitesOnce). The kept atoms within t of a far face go to
+    // within the merge distance of it modulo the cell is its copy (kxCellSitesOnce). The kept atoms
+    // within t (cell coordinates) of a far face go to
     // keptPositions and keptTypes. `counts` is the document's census less the atoms left out; the
     // document itself is not changed.
     std::vector<char> SelectOnBlock(int step, const std::function<veca(size_t entry)>& place, double t,

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -317,10 +318,22 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     // of a crystal (a mixed site) share it by the occupancies the file gave, or in equal parts.
     std::vector<const kvo_atom*> atomsWritten;
     std::vector<veca> placesWritten;
+    std::vector<size_t> rowsWritten;  // the dialog's row of each atom written, without p1Sites
     if (p1Sites) {
         for (const auto& [a, f] : sites) atomsWritten.push_back(a), placesWritten.push_back(f);
     } else if (list) {
-        for (const kvo_atom* a : *list) atomsWritten.push_back(a), placesWritten.push_back(*GulpInputPosAt(a, step));
+        // A named group's atoms listed where the operators put an earlier one are its copies.
+        const std::unordered_set<const kvo_atom*> repeats =
+            named ? kxIndependentRepeats(m) : std::unordered_set<const kvo_atom*>();
+        size_t row = 0;
+        for (const kvo_atom* a : *list) {
+            if (!repeats.count(a)) {
+                atomsWritten.push_back(a);
+                placesWritten.push_back(*GulpInputPosAt(a, step));
+                rowsWritten.push_back(row);
+            }
+            ++row;
+        }
         // The elements of a mixed site go out on one place, the one the view shows it at.
         if (named) placesWritten = kxSitePlaces(placesWritten, *m->cell);
     }
@@ -352,7 +365,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     int written = 0;
     for (size_t i = 0; i < atomsWritten.size(); ++i) {
         const kvo_atom* a = atomsWritten[i];
-        size_t row = i;
+        size_t row = i < rowsWritten.size() ? rowsWritten[i] : i;
         if (p1Sites) {
             const auto own = rowOfAtom.find(a);
             const auto found = rowOfNumber.find(a->GetParentNum());

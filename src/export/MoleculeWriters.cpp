@@ -107,7 +107,11 @@ bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6], std
     // the same lattice as -a, -b, -c, whose constants are its own: the atoms stand at 1 - f on
     // it, and the crystal keeps its hand (f on the constants' frame would be its mirror image).
     const double hand = kxLeftHanded(cell) ? -1 : 1;
-    kxNearIndex seen(1e-4);
+    // Each place once: the copies the view draws on the faces (and the further elements of a
+    // mixed site) within the merge distance of a place taken, a length whatever the axes.
+    // (A cell that spans no volume gives no distances: within 1e-4 in each cell coordinate.)
+    kxCellSites seen(rows);
+    kxNearIndex flat(1e-4);
     const std::vector<_sortdef>& list = frame->sortList;
     int visited = 0;
     for (size_t e = list.size(); e-- > 0;) {
@@ -122,8 +126,9 @@ bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6], std
             v -= std::floor(v);
             if (v > 1 - 1e-6) v = 0;
         }
-        if (seen.AnyNear(f[0], f[1], f[2])) continue;
-        seen.Add(f[0], f[1], f[2], atom->GetType());
+        if (seen.Usable() ? seen.Find(f) >= 0 : flat.AnyNear(f[0], f[1], f[2])) continue;
+        seen.Add(f, atom->GetType());
+        flat.Add(f[0], f[1], f[2], atom->GetType());
         double p[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) p[j] += f[k] * rows[k][j];

@@ -101,8 +101,10 @@ kxWritten kxExportCore::Make_CRYSTAL06File(bool)
     }
     text << "\n";
     int count = 0;
+    // Four decimals place an atom within 0.005 A on an axis up to 100 A; a longer axis gets more.
+    const int decimals = kxCellDecimals(4, named.constants, 0.005);
     for (const auto& [atom, p] : named.atoms) {
-        atoms << kxFormatC(" %d  %8.4f %8.4f %8.4f\n", atom->GetType(), p.x, p.y, p.z);
+        atoms << kxFormatC(" %d  %8.*f %8.*f %8.*f\n", atom->GetType(), decimals, p.x, decimals, p.y, decimals, p.z);
         ++count;
     }
     text << kxFormatC("%d\n", count) << atoms;
@@ -254,7 +256,7 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     // The Clear boxes write each site of the block once along their axes: a site a hair inside a
     // face stays, the copies the view draws on the faces go.
     double width[3];
-    const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &cell : nullptr, clear, tol, width);
+    const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &cell : nullptr, clear, width);
     kxTextOut text;
     // CPMD reads Bohr unless the &SYSTEM section says ANGSTROM; the keyword stands before the
     // cell, where that section is built from the fragment.

@@ -110,12 +110,17 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t count = frame->sortIndex.size();
     for (size_t m = 0; m < count; ++m) atomFlags.Add(1);
-    // An atom on a far face (within 1e-4 of it along a periodic axis) or beyond a face is looked
-    // at after every other one: it is left out only when its copy in the cell is written, and kept
-    // when nothing stands there (a real atom at z = 0.99999 of a relaxed cell).
+    // An atom on a far face (within kxFaceSnapWidths of it along a periodic axis) or beyond a
+    // face is looked at after every other one: it is left out only when its copy in the cell is
+    // written, and kept when nothing stands there (a real atom at z = 0.99999 of a relaxed cell).
+    double onFace[3], blockLengths[3];
+    for (int k = 0; k < 3; ++k)
+        blockLengths[k] = std::sqrt(blockRows[k][0] * blockRows[k][0] + blockRows[k][1] * blockRows[k][1] +
+                                    blockRows[k][2] * blockRows[k][2]);
+    kxFaceSnapWidths(blockLengths, onFace);
     auto onFarFace = [&](const double c[3]) {
         for (int a = 0; a < 3; ++a)
-            if (pbc[a] && (c[a] > 1 - 0.0001 || c[a] < -1e-6)) return true;
+            if (pbc[a] && (c[a] > 1 - onFace[a] || c[a] < -1e-6)) return true;
         return false;
     };
     std::vector<size_t> order, farFace;

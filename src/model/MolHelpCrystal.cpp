@@ -6,6 +6,7 @@
 #include "model/SpatialGrid.h"
 #include "model/mol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -205,27 +206,43 @@ void molhelp::Make_RevUnitCell(mol* m, atomL* source, atomL* target, cryst* cell
                 ++k;
         }
     };
+    // The caller's tolerance along each axis, but never more than the merge distance as a length:
+    // atoms 2.7 A apart on a 3,475 A axis (0.00078 of it) are two atoms whatever the tolerance.
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
+    double t[3];
+    kxFaceBands(rows, kxSiteMergeDistance, t, tol);
+    for (double& v : t) v = v > 0 ? std::min(v, tol) : tol;
     if (insideOnly) {
-        filter([&](const veca* p) { return p->x < -tol || p->y < -tol || p->z < -tol; });
-        filter([&](const veca* p) { return p->x > 1 + tol || p->y > 1 + tol || p->z > 1 + tol; });
+        filter([&](const veca* p) { return p->x < -t[0] || p->y < -t[1] || p->z < -t[2]; });
+        filter([&](const veca* p) { return p->x > 1 + t[0] || p->y > 1 + t[1] || p->z > 1 + t[2]; });
     }
     if (dropUpperFaces)
         filter([&](const veca* p) {
-            return std::fabs(1 - p->x) < tol || std::fabs(1 - p->y) < tol || std::fabs(1 - p->z) < tol;
+            return std::fabs(1 - p->x) < t[0] || std::fabs(1 - p->y) < t[1] || std::fabs(1 - p->z) < t[2];
         });
+    // A place a hair below a top face stands on the bottom one (kxFaceSnapWidths).
+    double snap[3], lengths[3];
+    for (int k = 0; k < 3; ++k)
+        lengths[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
+    kxFaceSnapWidths(lengths, snap);
     for (kvo_atom* a : *target) {
         if (!a) continue;
         veca* p = a->GetPosRef(targetStep);
         double x = p->x, y = p->y, z = p->z;
-        if (std::fabs(1 - z) < 0.0001) z -= 1;
-        if (std::fabs(1 - y) < 0.0001) y -= 1;
-        if (std::fabs(1 - x) < 0.0001) x -= 1;
+        if (std::fabs(1 - z) < snap[2]) z -= 1;
+        if (std::fabs(1 - y) < snap[1]) y -= 1;
+        if (std::fabs(1 - x) < snap[0]) x -= 1;
         if (x != p->x || y != p->y || z != p->z) a->SetPos(x, y, z, targetStep);
     }
     if (noDuplicates) {
-        // An atom goes when an earlier atom still in the list stands within tol of it in each
-        // coordinate; the atoms kept so far are indexed, so the test does not compare all pairs.
-        kxNearIndex kept(tol);
+        // An atom goes when an earlier atom still in the list stands within the tolerance of its
+        // axis in each coordinate (each coordinate counted in tolerances of its axis); the atoms
+        // kept so far are indexed, so the test does not compare all pairs.
+        const bool scaled = t[0] > 0 && t[1] > 0 && t[2] > 0 && (t[0] != tol || t[1] != tol || t[2] != tol);
+        kxNearIndex kept(scaled ? 1.0 : tol);
+        const double unit[3] = {scaled ? t[0] : 1.0, scaled ? t[1] : 1.0, scaled ? t[2] : 1.0};
         for (size_t k = 0; k < target->GetCount();) {
             kvo_atom* a = target->Item(k);
             if (!a) {
@@ -233,10 +250,11 @@ void molhelp::Make_RevUnitCell(mol* m, atomL* source, atomL* target, cryst* cell
                 continue;
             }
             const veca* p = a->GetPosRef(targetStep);
-            if (kept.AnyNear(p->x, p->y, p->z, sameElementOnly ? a->GetType() : -1)) {
+            const double x = p->x / unit[0], y = p->y / unit[1], z = p->z / unit[2];
+            if (kept.AnyNear(x, y, z, sameElementOnly ? a->GetType() : -1)) {
                 remove(k);
             } else {
-                kept.Add(p->x, p->y, p->z, a->GetType());
+                kept.Add(x, y, z, a->GetType());
                 ++k;
             }
         }

@@ -488,19 +488,37 @@ kxCellSites::kxCellSites(const double rows[3][3], const bool periodic[3], double
         periodic_[k] = periodic ? periodic[k] : true;
         for (int j = 0; j < 3; ++j) rows_[k][j] = rows[k][j];
     }
-    // The reciprocal vectors (columns of the inverse): the distance of a place from the faces of
-    // axis k is its coordinate over the length of the k-th of them.
+    // The bands across the faces within which a copy one cell on may stand within the reach.
     const double(&m)[3][3] = rows_;
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     usable_ = std::isfinite(det) && std::fabs(det) > 1e-12 && reach > 0;
+    kxFaceBands(rows_, usable_ ? reach : 0, band_, 0);
+}
+
+void kxFaceSnapWidths(const double lengths[3], double out[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        const double length = std::fabs(lengths[k]);
+        out[k] = std::isfinite(length) && length * 0.0001 > kxFaceSnapDistance ? kxFaceSnapDistance / length : 0.0001;
+    }
+}
+
+void kxFaceBands(const double rows[3][3], double length, double out[3], double fallback)
+{
+    const double (*m)[3] = rows;
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    const bool usable = std::isfinite(det) && std::fabs(det) > 1e-12;
     for (int k = 0; k < 3; ++k) {
         const int a = (k + 1) % 3, b = (k + 2) % 3;
-        // |b x c| / det is the length of the reciprocal vector of a (and so on round).
+        // |b x c| / det is the length of the reciprocal vector of a: one over the faces' distance.
         const double cx = m[a][1] * m[b][2] - m[a][2] * m[b][1], cy = m[a][2] * m[b][0] - m[a][0] * m[b][2],
                      cz = m[a][0] * m[b][1] - m[a][1] * m[b][0];
-        band_[k] = usable_ ? reach * std::sqrt(cx * cx + cy * cy + cz * cz) / std::fabs(det) : 0;
+        const double band = length * std::sqrt(cx * cx + cy * cy + cz * cz) / std::fabs(det);
+        out[k] = usable && std::isfinite(band) ? band : fallback;
     }
 }
 

@@ -141,6 +141,20 @@ void kxForCopiesAcross(const double f[3], const int across[3], Visit visit)
 // place 2 A below the top face of a 3,000 A axis is no copy of one at its bottom.
 inline constexpr double kxSiteMergeDistance = 0.1;
 
+// How near a face an image of a place is put on it, so that a coordinate a file rounds or an
+// operator's sum leaves a hair from the face (0.99999) stands on the face and the image and its
+// copies across the faces are one point: 1e-4 of an axis, but never more than
+// kxFaceSnapDistance, so that an atom 0.17 A below the top face of a 3,476 A axis stays where its
+// file puts it. `out` gets the width along each axis of the given lengths (Angstrom), in cell
+// coordinates. The one rule of the expansion, the acceptance of a P1 cell and the writers.
+inline constexpr double kxFaceSnapDistance = 0.01;
+void kxFaceSnapWidths(const double lengths[3], double out[3]);
+
+// The cell coordinates that a length spans across the faces of each axis of a cell (lattice rows
+// in Angstrom): the length over the distance between the two faces of the axis. `fallback` along
+// every axis of a cell that spans no volume or whose vectors are no numbers.
+void kxFaceBands(const double rows[3][3], double length, double out[3], double fallback);
+
 // Places in cell coordinates, each folded into the cell along its periodic axes, and the search
 // for a stored place within a length of a new one modulo the cell (across a face, an edge or a
 // corner too). The one rule by which a place is folded into the cell and the atoms that share it

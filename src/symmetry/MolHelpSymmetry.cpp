@@ -294,15 +294,12 @@ double MolHelpSymmetryInCell(double v, double width = 0.0001)
     return v >= 1.0 ? 0.0 : v;
 }
 
-// How near a face (cell coordinates) an image along each axis of a cell is put on it: 1e-4 of the
-// axis, but never more than 0.01 A, so that an atom 0.17 A below the top face of a 3,476 A axis
-// stays where the file puts it.
+// How near a face (cell coordinates) an image along each axis of a cell is put on it
+// (kxFaceSnapWidths).
 void FaceSnaps(const cryst* cell, double out[3])
 {
-    const double lengths[3] = {std::fabs(double(cell->GetXLatt())), std::fabs(double(cell->GetYLatt())),
-                               std::fabs(double(cell->GetZLatt()))};
-    for (int k = 0; k < 3; ++k)
-        out[k] = lengths[k] > 100 && std::isfinite(lengths[k]) ? 0.01 / lengths[k] : 0.0001;
+    const double lengths[3] = {double(cell->GetXLatt()), double(cell->GetYLatt()), double(cell->GetZLatt())};
+    kxFaceSnapWidths(lengths, out);
 }
 
 // How the expansion evaluates operator k of a cell: by the codes of its setting record when the

@@ -776,10 +776,18 @@ TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
                     continue;
                 }
                 EXPECT_EQ(fault, "");
-                // Each site once (the program shows a mixed site by one atom).
-                EXPECT_EQ(read.places.size(), c.sites) << made.text.substr(0, 900);
+                // Each site once (the program shows a mixed site by one atom), in a cell of the
+                // crystal as many times the volume of the cell shown as the text states (a format
+                // naming a rhombohedral group by its symbol alone states the hexagonal cell).
+                size_t sites = c.sites;
                 if (read.periodic) {
-                    EXPECT_EQ(SiteCount(read), c.sites) << made.text.substr(0, 900);
+                    const double ratio = std::fabs(Det(read.vectors)) / std::fabs(Det(shown.vectors));
+                    if (std::round(ratio) >= 1 && std::fabs(ratio - std::round(ratio)) < 1e-3 * ratio)
+                        sites = c.sites * size_t(std::round(ratio));
+                }
+                EXPECT_EQ(read.places.size(), sites) << made.text.substr(0, 900);
+                if (read.periodic) {
+                    EXPECT_EQ(SiteCount(read), sites) << made.text.substr(0, 900);
                 }
                 if (!out.occupancies || !mixed) continue;
                 // Every element of a mixed site, by the occupancies the file gives, scaled to 1 (and
@@ -802,6 +810,215 @@ TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
                     if (row.symbol != "Cl") {
                         EXPECT_NEAR(row.occupancy, 0.5, 5.1e-3) << made.text.substr(0, 900);
                     }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The places of diamond silicon in its cubic cell, in quarters of the cell.
+const int kDiamond[8][3] = {{0, 0, 0}, {0, 2, 2}, {2, 0, 2}, {2, 2, 0}, {1, 1, 1}, {1, 3, 3}, {3, 1, 3}, {3, 3, 1}};
+
+// Which place of the silicon supercell (n[k] cubic cells of edge a along each axis, shifted by
+// `shift` quarters of a along c) a point in its cell coordinates stands on: the index of its
+// quarter-cell grid point, folded into the cell, or -1 when it stands off the grid by more than
+// `precision` (Angstrom) and half the last of `digits` decimals of cell coordinates (0: none).
+long DiamondPlace(const double f[3], const int n[3], double a, double shift, double precision, int digits = 0)
+{
+    long index = 0;
+    for (int k = 0; k < 3; ++k) {
+        const long q = 4L * n[k];
+        const double g = f[k] * double(q) - (k == 2 ? shift : 0);
+        const double r = std::round(g);
+        const double written = digits > 0 ? 0.5 * std::pow(10.0, -digits) * n[k] * a : 0;
+        if (!(std::fabs(g - r) * a / 4 < precision + written)) return -1;
+        long i = long(r) % q;
+        if (i < 0) i += q;
+        index = index * q + i;
+    }
+    return index;
+}
+
+}  // namespace
+
+// A silicon crystal of 10,240 atoms on a 3,475 A axis (2 x 1 x 640 cubic cells of 5.4297 A,
+// written by the test as a VASP 5 POSCAR), as it stands and moved by an eighth of a cell along
+// the long axis (so that atoms stand 0.68 A below its top face and above its bottom one): layers
+// 1.36 and 2.71 A below the top face are 0.0004 and 0.0008 of the axis from it, nearer than a
+// tolerance a fraction of an axis would part from a copy of the bottom's. File > Open shows every
+// atom, and every writer's text, read back where the program reads the format or by the format's
+// layout, holds each atom once: as many atoms as the file, one on each place of the diamond grid.
+TEST(ExportHazards, LongAxisSupercellEachAtomOnce)
+{
+    const int n[3] = {2, 1, 640};
+    const double a = 5.4297;
+    for (double shift : {0.0, 0.5}) {
+        SCOPED_TRACE("shifted by " + std::to_string(shift) + " quarters");
+        std::ostringstream poscar;
+        poscar.imbue(std::locale::classic());
+        poscar.precision(12);
+        poscar << "Si supercell\n1.0\n"
+               << n[0] * a << " 0 0\n0 " << n[1] * a << " 0\n0 0 " << n[2] * a << "\nSi\n"
+               << 8 * n[0] * n[1] * n[2] << "\nDirect\n";
+        for (int i = 0; i < n[0]; ++i)
+            for (int j = 0; j < n[1]; ++j)
+                for (int k = 0; k < n[2]; ++k)
+                    for (const auto& p : kDiamond)
+                        poscar << (i + p[0] / 4.0) / n[0] << " " << (j + p[1] / 4.0) / n[1] << " "
+                               << (k + (p[2] + shift) / 4.0) / n[2] << "\n";
+        const size_t count = size_t(8 * n[0] * n[1] * n[2]);
+        TempDir dir;
+        const std::string path = dir.file("POSCAR");
+        WriteFile(path, poscar.str());
+
+        // Every place of the grid once among the atoms a written or shown structure holds, and no
+        // atom off it.
+        auto faults = [&](const std::vector<std::array<double, 3>>& cellPlaces, double precision, int digits) {
+            std::vector<char> hit(size_t(64) * n[0] * n[1] * n[2], 0);
+            size_t off = 0, twice = 0, distinct = 0;
+            for (const auto& f : cellPlaces) {
+                const long k = DiamondPlace(f.data(), n, a, shift, precision, digits);
+                if (k < 0) {
+                    ++off;
+                    continue;
+                }
+                if (hit[size_t(k)]++) ++twice; else ++distinct;
+            }
+            return std::to_string(distinct) + " places, " + std::to_string(twice) + " again, " +
+                   std::to_string(off) + " off the grid";
+        };
+        const std::string whole = std::to_string(count) + " places, 0 again, 0 off the grid";
+
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(path);
+        ASSERT_NE(doc, nullptr);
+        {
+            // What the view shows: the atoms of the record, the copies on the faces of the box
+            // folded onto the atoms they copy.
+            const mol* r = doc->CurMol();
+            ASSERT_TRUE(r->cell);
+            const int step = r->curStep > 0 ? r->curStep - 1 : 0;
+            std::vector<std::array<double, 3>> shown;
+            std::vector<char> seen(size_t(64) * n[0] * n[1] * n[2], 0);
+            for (kvo_atom* atom : *r->atoms) {
+                if (atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+                veca f;
+                Mult_PosRot(atom->GetPosRef(step), r->cell->invCellMat, &f);
+                const double g[3] = {f.x, f.y, f.z};
+                const long k = DiamondPlace(g, n, a, shift, 0.01);
+                if (k >= 0 && seen[size_t(k)]++) continue;  // a copy on a face
+                shown.push_back({f.x, f.y, f.z});
+            }
+            ASSERT_EQ(faults(shown, 0.01, 0), whole) << "File > Open";
+        }
+        for (const HazardWriter& out : kWriters) {
+            SCOPED_TRACE(out.code);
+            const Made made = Write(w, doc, out.code);
+            if (made.text.empty()) {
+                // The one refusal the format forces: WIEN2k numbers at most 999 inequivalent atoms.
+                EXPECT_EQ(out.code, FMT_WIEN2K) << made.message;
+                EXPECT_NE(made.message.find("at most 999 inequivalent atoms"), std::string::npos) << made.message;
+                continue;
+            }
+            Structure read;
+            std::string fault;
+            // A text that names a group by its layout alone holds P 1's atoms here: all of them.
+            if (!AtomsWritten(w, doc, out, made, read, fault) && !fault.empty()) {
+                ADD_FAILURE() << fault;
+                continue;
+            }
+            EXPECT_EQ(fault, "");
+            std::vector<std::array<double, 3>> places;
+            const ExportReadbackVec axes[3] = {{n[0] * a, 0, 0}, {0, n[1] * a, 0}, {0, 0, n[2] * a}};
+            for (const auto& p : read.places) {
+                // A text of Cartesian places in a frame of its own (moved, not turned: the cell's axes
+                // are along x, y and z) stands on the grid once moved by the first atom's offset.
+                places.push_back(Fractions(read.periodic ? read.vectors : axes, p));
+            }
+            if (!read.periodic && !places.empty()) {
+                const double g0[3] = {places[0][0] * 4 * n[0], places[0][1] * 4 * n[1],
+                                      places[0][2] * 4 * n[2] - shift};
+                for (auto& f : places)
+                    for (int k = 0; k < 3; ++k) f[size_t(k)] -= (g0[k] - std::round(g0[k])) / (4.0 * n[k]);
+            }
+            EXPECT_EQ(read.places.size(), count);
+            // On the grid within the precision the writer's places are held to (0.01 A at least).
+            EXPECT_EQ(faults(places, std::max(0.01, out.tolerance), out.digits), whole) << made.text.substr(0, 600);
+        }
+    }
+}
+
+// A crystal whose file lists atoms the group makes of others (R -3 on rhombohedral axes named by its
+// symbol alone, listing each site and its image by the inversion, as MgTiO3 is given; rock salt in
+// F m -3 m listing the four copies its centring makes of each atom): the writers that name a group
+// keep its name and write each site once, so that the text holds what the program shows. The CIF
+// states the group's number and lists the sites, read back as the program's atoms; GULP names the
+// number in `space` and lists the sites; the FPLO and CrystalMaker texts, read by their layout, name
+// a group other than P 1 and list the sites.
+TEST(ExportHazards, GroupNamedWhereTheListRepeatsWhatItMakes)
+{
+    const struct {
+        const char* file;
+        int group;
+        size_t sites;
+    } rows[] = {
+        {"export/sites/r-3-rhombohedral-pairs.cif", 148, 3},
+        {"export/hazards/nacl-fm3m-copies.cif", 225, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        for (const int code : {int(FMT_CIF), kGulpInput, int(FMT_FPLO), int(FMT_CRYSTALMAKER)}) {
+            SCOPED_TRACE(code);
+            ExportWorld w;
+            KorvixMolecule* doc = w.Open(TestData(row.file));
+            ASSERT_NE(doc, nullptr);
+            const Structure shown = ProgramStructure(w, doc);
+            const Made made = Write(w, doc, code);
+            ASSERT_FALSE(made.text.empty()) << made.message;
+            std::istringstream in(made.text);
+            in.imbue(std::locale::classic());
+            std::string line;
+            if (code == FMT_CIF) {
+                // The group's number, then the site rows after the last loop's header.
+                int group = 0;
+                size_t sites = 0;
+                bool atoms = false;
+                while (std::getline(in, line)) {
+                    if (line.rfind("_symmetry_Int_Tables_number", 0) == 0) group = std::atoi(line.c_str() + 27);
+                    if (line.rfind("_atom_site_", 0) == 0) {
+                        atoms = true;
+                        continue;
+                    }
+                    if (atoms && !line.empty() && line[0] != '_' && line[0] != '#' && line.rfind("loop_", 0) != 0)
+                        ++sites;
+                    if (atoms && line.rfind("loop_", 0) == 0) break;
+                }
+                EXPECT_EQ(group, row.group) << made.text;
+                EXPECT_EQ(sites, row.sites) << made.text;
+                TempDir dir;
+                const std::string path = dir.file("w.cif");
+                WriteFile(path, made.text);
+                KorvixMolecule* again = w.Open(path);
+                ASSERT_NE(again, nullptr);
+                EXPECT_EQ(SiteCount(ProgramStructure(w, again)), SiteCount(shown));
+            } else if (code == kGulpInput) {
+                int group = 0;
+                size_t sites = 0;
+                while (std::getline(in, line)) {
+                    if (line == "space" && std::getline(in, line)) group = std::atoi(line.c_str());
+                    if (line == "frac")
+                        while (std::getline(in, line) && !line.empty()) ++sites;
+                }
+                EXPECT_EQ(group, row.group) << made.text;
+                EXPECT_EQ(sites, row.sites) << made.text;
+            } else {
+                bool stated = false;
+                size_t count = 0;
+                const Structure read = ReadByRules(code == FMT_FPLO ? "@fplo" : "@crystalmaker", made.text, false,
+                                                   [](int) { return std::string(); }, &stated, &count);
+                EXPECT_TRUE(stated) << made.text;
+                EXPECT_EQ(read.places.size(), row.sites) << made.text;
             }
         }
     }

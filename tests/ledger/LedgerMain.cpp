@@ -15,6 +15,14 @@
 //       and what the text reads back as (the program's reader of the format, or the format's own
 //       layout), or the refusal's message.
 //
+//   korvix_ledger counts LIST OUT
+//       sends every file of LIST (the real CIFs) through every writer as `written` does and writes
+//       to OUT only the texts that break the count rule: a text whose atoms, read back, are not the
+//       atoms the program shows for the file, each once (CountVerdict), and a refusal whose message
+//       names no reason the format forces (one atom a place for a mixed site, WIEN2k's 999
+//       inequivalent atoms, CRYSTAL's atomic numbers below 100, a lattice for a structure without
+//       a cell).
+//
 //   korvix_ledger variants LIST SOUND PAGES SCRATCH OUT
 //       makes six variants of every file of LIST that opens by its line in SOUND (an opened
 //       part; PAGES its pages part): without its final line feed, with CR LF line ends, cut
@@ -987,6 +995,53 @@ int Written(const char* list, const char* outPath)
     return out ? 0 : 1;
 }
 
+// Whether a refusal names a reason the format forces: a structure it cannot hold.
+bool RefusalForced(const std::string& said, bool hasCell)
+{
+    static const char* const always[] = {"holds one atom on a place; this crystal has mixed sites",
+                                         "holds at most 999 inequivalent atoms",
+                                         "names an element by its atomic number below 100"};
+    static const char* const cellless[] = {"format needs a crystal", "No crystallographic data found!",
+                                           "I didn't get a crystallographic box definition!",
+                                           "needs a structure with a cell"};
+    for (const char* reason : always)
+        if (said.find(reason) != std::string::npos) return true;
+    if (!hasCell)
+        for (const char* reason : cellless)
+            if (said.find(reason) != std::string::npos) return true;
+    return false;
+}
+
+int Counts(const char* list, const char* outPath)
+{
+    std::ofstream out(outPath);
+    for (const Names& f : ReadList(list)) {
+        for (const HazardWriter& writer : kWriters) {
+            ExportWorld w;
+            KorvixMolecule* doc = w.Open(f.path);
+            // A file that does not open writes nothing (the opened part pins its refusal).
+            if (!doc) break;
+            const Structure opened = ProgramStructure(w, doc);
+            const size_t shown = AtomsOnce(opened);
+            const double shownVolume = opened.periodic ? std::fabs(Det(opened.vectors)) : 0;
+            const Made made = Write(w, doc, writer.code);
+            const std::string head = f.logical + "\t" + WriterName(writer) + "\t";
+            if (made.text.empty()) {
+                const std::string said = Names{f.path, f.logical}.Flat(made.message);
+                if (!RefusalForced(said, opened.periodic))
+                    out << head << "BREAKS the count rule: shows " << shown << " atoms, refused for no reason the format forces | says: "
+                        << said << "\n";
+                continue;
+            }
+            const ReadBackLine back = ReadBack(w, doc, writer, made);
+            const std::string verdict = CountVerdict(shown, shownVolume, back);
+            if (verdict.find("BREAKS") != std::string::npos || !back.counted)
+                out << head << (back.counted ? verdict.substr(3) : "BREAKS the count rule: the text " + back.line) << "\n";
+        }
+    }
+    return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1003,8 +1058,9 @@ int main(int argc, char** argv)
     const std::string part = argc > 1 ? argv[1] : "";
     if (part == "files" && (argc == 5 || argc == 6)) return Files(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if (part == "written" && argc == 4) return Written(argv[2], argv[3]);
+    if (part == "counts" && argc == 4) return Counts(argv[2], argv[3]);
     if (part == "variants" && argc == 7) return Variants(argv[2], argv[3], argv[4], argv[5], argv[6]);
     std::fprintf(stderr,
-                 "usage: korvix_ledger files LIST OPENED PAGES [DUMPS] | written LIST OUT | variants LIST SOUND PAGES SCRATCH OUT\n");
+                 "usage: korvix_ledger files LIST OPENED PAGES [DUMPS] | written LIST OUT | counts LIST OUT | variants LIST SOUND PAGES SCRATCH OUT\n");
     return 2;
 }

@@ -7,6 +7,10 @@
 #   ledger.sh check-files WORK PROGRAM I N     shard I of N of the opened and pages parts
 #   ledger.sh check-written WORK PROGRAM I N   shard I of N of the written part (and its count
 #                                              rule: every text holds the atoms the program shows)
+#   ledger.sh check-counts WORK PROGRAM I N    shard I of N of the counts part: every real CIF
+#                                              through every writer, each text holding the atoms
+#                                              the program shows (the breaks still to be mended
+#                                              are listed in tests/ledger/counts.txt)
 #   ledger.sh check-variants WORK PROGRAM I N  shard I of N of the variants part (the files that
 #                                              open, each damaged in four ways)
 #   ledger.sh rewrite WORK PROGRAM             all parts again, into tests/ledger (the files a
@@ -163,6 +167,28 @@ check_written() {
   echo "ledger: $(wc -l < "$dir/list") structures write as the ledger says, each text with the atoms the program shows"
 }
 
+# The counts part's inputs: every CIF of the packages (not tests/data), by its name without case.
+counts_list() {
+  local work=$1
+  LC_ALL=C awk -F'\t' 'tolower($1) ~ /\.cif$/ && $1 !~ /^tests\/data\//' "$work/files.list"
+}
+
+# Only the texts that break the count rule are printed; a break not listed in counts.txt, and a
+# listed one that no longer breaks, fail the shard.
+check_counts() {
+  local work=$1 program=$2 i=$3 n=$4
+  local dir="$work/shard-counts-$i"
+  rm -rf "$dir" && mkdir -p "$dir"
+  counts_list "$work" > "$dir/all"
+  shard_names "$i" "$n" "$dir/all" "$here/counts.txt" > "$dir/names"
+  LC_ALL=C awk -F'\t' 'FILENAME == ARGV[1] { want[$1] = 1; next } $1 in want' "$dir/names" "$dir/all" > "$dir/list"
+  "$program" counts "$dir/list" "$dir/counts"
+  cat "$dir/counts"
+  compare counts 2 "$dir/names" "$here/counts.txt" "$dir/counts" 1 || return 1
+  echo "ledger: $(wc -l < "$dir/list") CIFs through every writer, each text with the atoms the program shows;" \
+    "$(wc -l < "$dir/counts") texts still break the rule, as counts.txt lists"
+}
+
 rewrite() {
   local work=$1 program=$2
   local jobs=${KORVIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -190,6 +216,14 @@ rewrite() {
   LC_ALL=C sort -t $'\t' -k1,2 "$dir"/variants-* > "$here/variants.txt"
   LC_ALL=C sort -t $'\t' -k1,1 "$dir"/pages-* > "$here/pages.txt"
   LC_ALL=C sort -t $'\t' -k1,2 "$dir"/written-* > "$here/written.txt"
+  # The counts part: only the texts that still break its rule.
+  counts_list "$work" > "$dir/clist"
+  for ((i = 0; i < jobs; ++i)); do
+    awk -v i="$i" -v n="$jobs" '(NR - 1) % n == i' "$dir/clist" > "$dir/clist-$i"
+    "$program" counts "$dir/clist-$i" "$dir/counts-$i" &
+  done
+  wait
+  LC_ALL=C sort -t $'\t' -k1,2 "$dir"/counts-* > "$here/counts.txt"
   # The column of what ASE and pymatgen read from the same files (not checked by the test).
   if /usr/bin/python3 -c 'import ase, pymatgen' 2>/dev/null; then
     /usr/bin/python3 "$here/others.py" "$work/files.list" "$dir/dumps" "$dir/opened" > "$here/opened.txt"
@@ -207,6 +241,7 @@ case "$cmd" in
   check-files) check_files "$2" "$3" "$4" "$5" ;;
   check-written) check_written "$2" "$3" "$4" "$5" ;;
   check-variants) check_variants "$2" "$3" "$4" "$5" ;;
+  check-counts) check_counts "$2" "$3" "$4" "$5" ;;
   rewrite) mirror "$2" && rewrite "$2" "$3" ;;
-  *) echo "usage: ledger.sh mirror WORK | check-files WORK PROGRAM I N | check-written WORK PROGRAM I N | check-variants WORK PROGRAM I N | rewrite WORK PROGRAM" >&2; exit 2 ;;
+  *) echo "usage: ledger.sh mirror WORK | check-files WORK PROGRAM I N | check-written WORK PROGRAM I N | check-variants WORK PROGRAM I N | check-counts WORK PROGRAM I N | rewrite WORK PROGRAM" >&2; exit 2 ;;
 esac

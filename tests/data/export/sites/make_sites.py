@@ -21,6 +21,8 @@ It writes
   - long-axis-stack-POSCAR and long-axis-stack.cif (P 1): two columns of four Si each along the
     3476 A axis, 2.72 A (0.00078 of the axis) apart, across the bottom face; long-axis-hair.cif (P 1):
     two Si 0.17 A below the top face and 0.10 A above the bottom one;
+  - r-3-rhombohedral-pairs.cif: R -3 on rhombohedral axes named by its symbol alone, listing
+    every atom of the cell (each site and its image by the inversion), as MgTiO3 is given;
   - expected.txt: a line a file: its name, the atoms of its cell (every place the operators make
     of each listed atom, places within 0.01 A of each other modulo the cell one), the sites (places
     shared by atoms of several elements one), and the composition of the cell by the occupancies
@@ -143,12 +145,13 @@ def census(ops, k, sites):
     return atoms, len(places), composition
 
 
-def cif(name, k, ops, sites, group):
+def cif(name, k, ops, sites, group, listed=True):
     lines = ["data_" + name.replace("-", "_").replace(".", "_")]
     lines += ["_symmetry_space_group_name_H-M '%s'" % group[1], "_symmetry_Int_Tables_number %d" % group[0]]
     for key, v in zip(("length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"), k):
         lines.append("_cell_%s %s" % (key, v))
-    lines += ["loop_", "_symmetry_equiv_pos_as_xyz"] + ["'%s'" % written(op) for op in ops]
+    if listed:
+        lines += ["loop_", "_symmetry_equiv_pos_as_xyz"] + ["'%s'" % written(op) for op in ops]
     lines += ["loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
               "_atom_site_fract_z", "_atom_site_occupancy"]
     count = {}
@@ -235,6 +238,21 @@ def main():
     cif("long-axis-hair.cif", (3.84, 3.84, c, 90, 90, 90), ops, hair, (1, "P 1"))
     record("long-axis-hair.cif", *census(ops, (3.84, 3.84, c, 90, 90, 90),
                                          [(e, float(x), float(y), float(z), 1.0) for e, x, y, z, _ in hair]))
+
+    # R -3 on rhombohedral axes (MgTiO3's constants), named by its symbol alone as Avogadro's
+    # titanates/MgTiO3.cif is, listing every atom of the cell: each site and the place the inversion
+    # makes of it (and the O's threefold images), so that the list repeats what the group makes.
+    r3 = closure(["z,x,y", "-x,-y,-z"])
+    rk = (5.54, 5.54, 5.54, 54.39, 54.39, 54.39)
+    pairs = [("Mg", "0.358", "0.358", "0.358"), ("Mg", "-0.358", "-0.358", "-0.358"),
+             ("Ti", "0.142", "0.142", "0.142"), ("Ti", "-0.142", "-0.142", "-0.142"),
+             ("O", "0.555", "-0.055", "0.25"), ("O", "-0.555", "0.055", "-0.25"),
+             ("O", "-0.055", "0.25", "0.555"), ("O", "0.055", "-0.25", "-0.555"),
+             ("O", "0.25", "0.555", "-0.055"), ("O", "-0.25", "-0.555", "0.055")]
+    cif("r-3-rhombohedral-pairs.cif", rk, r3, [(e, x, y, z, "1.0") for e, x, y, z in pairs], (148, "R -3"),
+        listed=False)
+    record("r-3-rhombohedral-pairs.cif",
+           *census(r3, rk, [(e, float(x), float(y), float(z), 1.0) for e, x, y, z in pairs]))
 
     with open(os.path.join(HERE, "expected.txt"), "w") as out:
         out.write("\n".join(expected) + "\n")

@@ -1250,6 +1250,16 @@ const struct {
     {"co.cube", "cube/co-ase.cube"},
 };
 
+// Every number of the row that begins at `rowAt` made no number ("1.5" becomes "1.0.5").
+void SpoilNumbersOfRow(std::string& text, size_t rowAt)
+{
+    const size_t rowEnd = text.find_first_of("\r\n", rowAt);
+    std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
+    for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
+        spoilt.insert(point, ".0");
+    text.replace(rowAt, rowEnd - rowAt, spoilt);
+}
+
 }  // namespace damagedtext
 
 // The zeros of a killed job after a single structure. A whole last line without a line feed before
@@ -1527,11 +1537,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             const size_t from = offset(h.from), to = offset(h.to);
             std::string text = row.text.substr(0, from) + std::string(h.zeros, '\0') + row.text.substr(to);
             const size_t rowAt = offset({7, 2, 0}) - (to - from) + h.zeros;
-            const size_t rowEnd = text.find_first_of("\r\n", rowAt);
-            std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
-            for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
-                spoilt.insert(point, ".0");
-            text.replace(rowAt, rowEnd - rowAt, spoilt);
+            damagedtext::SpoilNumbersOfRow(text, rowAt);
             damagedtext::Window w;
             kxScopedRecorder rec;
             ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
@@ -1552,11 +1558,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             const size_t from = offset({1, 3, 0.5}), to = offset({2, 3, 0.5});
             std::string text = row.text.substr(0, from) + std::string(8192, '\0') + row.text.substr(to);
             const size_t rowAt = offset({3, 2, 0}) - (to - from) + 8192;
-            const size_t rowEnd = text.find_first_of("\r\n", rowAt);
-            std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
-            for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
-                spoilt.insert(point, ".0");
-            text.replace(rowAt, rowEnd - rowAt, spoilt);
+            damagedtext::SpoilNumbersOfRow(text, rowAt);
             damagedtext::Window w;
             kxScopedRecorder rec;
             const bool opened = w.Open(row.name, text);
@@ -2926,9 +2928,9 @@ TEST(DamagedText, OldMacLineEndsOpenAndUtf16WithoutAMarkIsTold)
 // A whole POSCAR whose file was not cut to its size (zeros after its last line): every atom its
 // counts state stands before them, so no note says atoms may be missing. After a last line feed
 // the zeros are told as following the structure; straight after the last atom row, as possibly
-// cutting that line, with every stated atom shown. Velocities the zeros cut, and a charge density
-// whose grid they cut, are still told as atoms that may be missing. What opens is the sound
-// file's structure.
+// cutting that line, with every stated atom shown; so too velocities the zeros stop inside (the
+// program shows no velocities, and the cut line is left out). A charge density whose grid they
+// cut is still told as atoms that may be missing. What opens is the sound file's structure.
 TEST(DamagedText, ZerosAfterAWholePoscarDoNotSayAtomsMayBeMissing)
 {
     const std::string zeros(8192, '\0');
@@ -2944,7 +2946,7 @@ TEST(DamagedText, ZerosAfterAWholePoscarDoNotSayAtomsMayBeMissing)
         {"POSCAR", poscar + "\n", AfterIt},
         {"CONTCAR", poscar + "\n\n\n", AfterIt},
         {"POSCAR", poscar, InLastLine},
-        {"POSCAR", poscar + "\n\n  0.01 0.02 0.0", MayBeMissing},  // velocities begun
+        {"POSCAR", poscar + "\n\n  0.01 0.02 0.0", InLastLine},  // velocities begun
         {"CHGCAR", filereading::ChargeDensity(10).substr(0, 2000), MayBeMissing},
     };
     for (const Row& r : rows) {

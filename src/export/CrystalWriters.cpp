@@ -167,7 +167,7 @@ kxWritten kxExportCore::Make_SCHAKALFile(bool)
     for (const auto& [atom, p] : c.atoms)
         text << "ATOM " << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC(" %7.*f %7.*f %7.*f \n", decimals, p.x, decimals, p.y, decimals, p.z);
-    text << "SP  " << symdb[c.group].symbol << "\n";
+    text << "SP  " << kxSymbolReadWhole(c.group) << "\n";
     text.TakeInto(outText);
     return kxWritten::Text;
 }

@@ -3,6 +3,7 @@
 #include "model/AddHelp.h"
 #include "model/kvo_cryst.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -104,7 +105,7 @@ wxString Make_SymGrp(const wxString& text)
         return result;
     wxString t = text;
     t.Trim(true).Trim(false);
-    for (size_t pos = 0; pos < t.length() && pos <= 7; ++pos) {
+    for (size_t pos = 0; pos < t.length() && pos < kxSymbolCharsRead; ++pos) {
         const wxUniChar c = t[pos];
         if (c == '\n' || c == '\r')
             break;
@@ -113,6 +114,14 @@ wxString Make_SymGrp(const wxString& text)
         result += (pos == 0) ? wxString(c).Upper() : wxString(c).Lower();
     }
     return result;
+}
+
+std::string kxSymbolReadWhole(int group)
+{
+    if (group < 1 || group >= SYMDB_ROWS) return std::string();
+    std::string symbol = symdb[group].symbol;
+    if (symbol.size() > kxSymbolCharsRead) symbol.erase(std::remove(symbol.begin(), symbol.end(), '_'), symbol.end());
+    return symbol;
 }
 
 // The cell record answers from the group table here, beside the table, so that the records below

@@ -45,5 +45,11 @@ int GetSpcGrpNr(wxString text, int* origin, int* axis, char* code, int* namedCho
 int kxGroupOfSetting(const wxString& symbol, wxString* settingCode, wxString* message);
 
 // Normalises the spelling of a symbol: blanks dropped, the first character upper case, the others
-// lower case, at most eight characters.
+// lower case, of its first kxSymbolCharsRead characters only.
+constexpr size_t kxSymbolCharsRead = 8;
 wxString Make_SymGrp(const wxString& text);
+
+// The group's symbol as a file read through Make_SymGrp names it: the table's own spelling, or,
+// where that is longer than such a reader reads (P2_12_12_1 would come back as P2_12_12, another
+// group), the same symbol without its subscript marks.
+std::string kxSymbolReadWhole(int group);

@@ -44,33 +44,59 @@ TEST(CrystalWriters, SchakalTextOfACrystal)
     EXPECT_NE(CrystalWritersText(ex).find("ATOM Cl"), std::string::npos);
 }
 
+// The written text read back by the SCHAKAL reader: the same group, cell and atoms. The two
+// groups whose symbols are longer than the reader reads are rows of their own: P2_12_12_1 cut to
+// its first eight characters is P2_12_12, another group of as many atoms in other places.
 TEST(CrystalWriters, SchakalTextReadsBackToTheSameCrystal)
 {
-    ExportWorld w;
-    KorvixMolecule* doc = w.Open(TestData("import/schakal/p21c.sch"));
-    ASSERT_NE(doc, nullptr);
-    kxExportCore ex(&w.core, doc);
-    ex.Make_SCHAKALFile(false);
-    const std::string path = w.dir.file("back.sch");
-    WriteFile(path, CrystalWritersText(ex));
-    KorvixMolecule* back = w.Open(path);
-    ASSERT_NE(back, nullptr);
-    ASSERT_NE(back, doc);
-    const cryst* a = doc->CurMol()->cell.get();
-    const cryst* b = back->CurMol()->cell.get();
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->GetSpaceGroup(), a->GetSpaceGroup());
-    EXPECT_EQ(b->GetOrigin(), a->GetOrigin());
-    EXPECT_NEAR(double(b->GetYLatt()), double(a->GetYLatt()), 1e-4);
-    EXPECT_NEAR(double(b->GetBeta()), double(a->GetBeta()), 1e-2);
-    const atomL& mine = *doc->CurMol()->curGStep->atomLagen;
-    const atomL& read = *back->CurMol()->curGStep->atomLagen;
-    ASSERT_EQ(read.GetCount(), mine.GetCount());
-    for (size_t k = 0; k < mine.GetCount(); ++k) {
-        EXPECT_EQ(read.Item(k)->GetType(), mine.Item(k)->GetType());
-        EXPECT_NEAR(read.Item(k)->GetPosRef(0)->z, mine.Item(k)->GetPosRef(0)->z, 5e-4);
+    struct Row {
+        const char* name;
+        const char* text;  // a SCHAKAL text, or empty for the test file
+        int group;
+    } rows[] = {
+        {"p21c", "", 14},
+        {"p212121", "TITL a\nCELL 5.1 6.2 7.3 90 90 90\nSP P212121\nATOM Na 0.12 0.23 0.34\n", 19},
+        {"i212121", "TITL b\nCELL 5.1 6.2 7.3 90 90 90\nSP I212121\nATOM Na 0.12 0.23 0.34\n", 24},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ExportWorld w;
+        KorvixMolecule* doc = *r.text ? w.OpenSchakal(r.name, r.text) : w.Open(TestData("import/schakal/p21c.sch"));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->CurMol()->cell->GetSpaceGroup(), r.group);
+        kxExportCore ex(&w.core, doc);
+        ex.Make_SCHAKALFile(false);
+        const std::string path = w.dir.file(std::string("back-") + r.name + ".sch");
+        WriteFile(path, CrystalWritersText(ex));
+        KorvixMolecule* back = w.Open(path);
+        ASSERT_NE(back, nullptr) << CrystalWritersText(ex);
+        ASSERT_NE(back, doc);
+        const cryst* a = doc->CurMol()->cell.get();
+        const cryst* b = back->CurMol()->cell.get();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetSpaceGroup(), a->GetSpaceGroup()) << CrystalWritersText(ex);
+        EXPECT_EQ(b->GetOrigin(), a->GetOrigin());
+        EXPECT_NEAR(double(b->GetYLatt()), double(a->GetYLatt()), 1e-4);
+        EXPECT_NEAR(double(b->GetBeta()), double(a->GetBeta()), 1e-2);
+        const atomL& mine = *doc->CurMol()->curGStep->atomLagen;
+        const atomL& read = *back->CurMol()->curGStep->atomLagen;
+        ASSERT_EQ(read.GetCount(), mine.GetCount());
+        for (size_t k = 0; k < mine.GetCount(); ++k) {
+            EXPECT_EQ(read.Item(k)->GetType(), mine.Item(k)->GetType());
+            EXPECT_NEAR(read.Item(k)->GetPosRef(0)->z, mine.Item(k)->GetPosRef(0)->z, 5e-4);
+        }
+        // Every atom of the cell where the written group puts it.
+        ASSERT_EQ(back->CurMol()->atoms->GetCount(), doc->CurMol()->atoms->GetCount());
+        for (size_t k = 0; k < doc->CurMol()->atoms->GetCount(); ++k) {
+            const auto* p = doc->CurMol()->atoms->Item(k)->GetPosRef(0);
+            bool found = false;
+            for (size_t j = 0; j < back->CurMol()->atoms->GetCount() && !found; ++j) {
+                const auto* q = back->CurMol()->atoms->Item(j)->GetPosRef(0);
+                found = std::hypot(p->x - q->x, p->y - q->y, p->z - q->z) < 0.01;
+            }
+            EXPECT_TRUE(found) << "atom " << k + 1 << " at " << p->x << " " << p->y << " " << p->z;
+        }
     }
-    EXPECT_EQ(back->CurMol()->atoms->GetCount(), doc->CurMol()->atoms->GetCount());
 }
 
 TEST(CrystalWriters, SchakalWritesNothingForAMolecule)

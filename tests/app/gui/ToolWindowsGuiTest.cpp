@@ -202,13 +202,20 @@ protected:
         rows.back().reachable =
             ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failures;
     }
+    // What the program's main loop does between events: the pending events, then idle time, where
+    // the toolkit lays out and sizes windows it was asked to (a yield alone sends no idle events).
+    static void YieldAsTheMainLoop()
+    {
+        wxYield();
+        if (wxTheApp) wxTheApp->ProcessIdle();
+    }
     // Lets the program run until the window shows painted on the screen, or the time limit has
     // passed (a window that shows black until it is moved stays black).
     void AwaitPainted(wxTopLevelWindow* w)
     {
         const wxLongLong end = wxGetLocalTimeMillis() + wxLongLong(kPaintSeconds * 1000);
         while (!kxTestShownPainted(w->GetTitle(), w->GetScreenRect()) && wxGetLocalTimeMillis() < end) {
-            wxYield();
+            YieldAsTheMainLoop();
             wxMilliSleep(20);
         }
         if (kxTestShownPainted(w->GetTitle(), w->GetScreenRect())) return;
@@ -221,7 +228,7 @@ protected:
         w->Update();
         const wxLongLong again = wxGetLocalTimeMillis() + 5000;
         while (!kxTestShownPainted(w->GetTitle(), w->GetScreenRect()) && wxGetLocalTimeMillis() < again) {
-            wxYield();
+            YieldAsTheMainLoop();
             wxMilliSleep(20);
         }
         if (kxTestShownPainted(w->GetTitle(), w->GetScreenRect())) repainted.insert(w);

@@ -207,7 +207,7 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out, w
                     }
                     kxSplitBlanks(line, words);
                     bool numbers = words.size() >= 2 && kxPropIsInteger(words[0]);
-                    for (size_t c = 1; numbers && c < words.size(); ++c) numbers = kxPropIsNumber(words[c]);
+                    for (size_t c = 1; numbers && c < words.size(); ++c) numbers = kxWordIsNumber(words[c]);
                     // Every ion line holds the columns of the first: one cut inside lost some.
                     if (ionColumns == 0) ionColumns = words.size();
                     numbers = numbers && words.size() >= ionColumns;

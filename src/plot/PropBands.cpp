@@ -89,7 +89,7 @@ bool PoscarKpointsCell(const wxString& path, kxKpointsCell* cell)
         kxSplitBlanks(line, words);
         if (i == 2) {
             // Three scale factors, one per axis, give no one length for the k-points' unit.
-            if (words.size() < 1 || !kxPropIsNumber(words[0]) || (words.size() > 1 && kxPropIsNumber(words[1]))) return false;
+            if (words.size() < 1 || !kxWordIsNumber(words[0]) || (words.size() > 1 && kxWordIsNumber(words[1]))) return false;
             scale = kxPropAtof(words[0]);
             continue;
         }

@@ -217,7 +217,7 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
             }
             kxSplitBlanks(line, words);
             // A line without the two numbers of a point (a last line cut inside) is none.
-            if (words.size() < 2 || !kxPropStartsNumber(words[0]) || !kxPropStartsNumber(words[1])) continue;
+            if (words.size() < 2 || !kxWordStartsNumber(words[0]) || !kxWordStartsNumber(words[1])) continue;
             const double V = kxPropAtof(words[0]), E = kxPropAtof(words[1]);
             if (!(L >= -999)) {
                 L = E;
@@ -276,7 +276,7 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
         kxSplitBlanks(line, words);
         if (words.size() < size_t(n) + 1) continue;
         // A line whose numbers are not all there (a last line cut inside) is no point.
-        if (!std::all_of(words.begin(), words.begin() + n + 1, kxPropStartsNumber)) continue;
+        if (!std::all_of(words.begin(), words.begin() + n + 1, kxWordStartsNumber)) continue;
         const double E = kxPropAtof(words[size_t(n)]);
         for (int l = 0; l < n; ++l) {
             _datapoints* cell = block->data.Item(size_t(l))->Get_Set(0, 0);
@@ -342,7 +342,7 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
         kxSplitBlanks(Line(), words);
         // The file holds data lines and separators alone: a line of text (a header, a comment)
         // is another program's file under the name, not a point.
-        if (!words.empty() && !kxPropStartsNumber(words[0])) {
+        if (!words.empty() && !kxWordStartsNumber(words[0])) {
             kxGetUi().Message(kxPropCorruptText(
                 readPath_, wxString::FromUTF8(kxLineSaid(reader->FileLine(), "a line of text, which no exciting PDOS "
                                                                               "file holds: the file is another program's.")
@@ -352,7 +352,7 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
         if (words.empty()) continue;
         // A line without the density after its energy (the last line, cut inside) is no point:
         // its block is then shorter than the first, which tells the cut.
-        if (words.size() < 2 || !kxPropStartsNumber(words[1])) continue;
+        if (words.size() < 2 || !kxWordStartsNumber(words[1])) continue;
         const double e = PropHuckelWord(words, 0), d = PropHuckelWord(words, 1);
         _datapoints* cell = set->Get_Set(row, col);
         cell->x.push_back(std::fabs(d));

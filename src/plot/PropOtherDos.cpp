@@ -116,7 +116,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
         }
         kxSplitBlanks(line, words);
         if (words.empty()) continue;  // blanks only: no energy
-        if (!kxPropStartsNumber(words[0])) continue;  // text, not a point
+        if (!kxWordStartsNumber(words[0])) continue;  // text, not a point
         // Every point holds the columns of the first: a line that lost numbers was cut inside,
         // and the file ends there.
         if (columns == 0) columns = words.size();

@@ -49,8 +49,6 @@ int kxPropCount(std::string_view s)
     return int(negative ? -v : v);
 }
 
-bool kxPropIsNumber(std::string_view w) { return kxWordIsNumber(w); }
-
 bool kxPropIsInteger(std::string_view w)
 {
     while (!w.empty() && (w.back() == '\r' || w.back() == '\t')) w.remove_suffix(1);
@@ -67,7 +65,7 @@ bool kxPropLeadingNumbers(const std::vector<std::string_view>& words, size_t cou
 {
     if (words.size() < count) return false;
     for (size_t i = 0; i < count; ++i)
-        if (!kxPropIsNumber(words[i])) return false;
+        if (!kxWordIsNumber(words[i])) return false;
     return true;
 }
 
@@ -143,6 +141,4 @@ void kxAppendC(std::string& out, const char* format, ...)
 }
 
 
-
-bool kxPropStartsNumber(std::string_view word) { return kxWordStartsNumber(word); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/PrivateFileWriter.h"
+#include "base/kxCutLine.h"  // kxWordIsNumber, kxWordStartsNumber
 
 #include <wx/string.h>
 
@@ -22,14 +23,8 @@ int kxPropAtoi(std::string_view s);
 // there is no number, limited to the int range.
 int kxPropCount(std::string_view s);
 
-// Whether `word` is a number as the files write them (an optional sign, digits with a decimal point,
-// an optional exponent), and nothing else.
-bool kxPropIsNumber(std::string_view word);
 // Whether `word` is a decimal integer (an optional sign and digits), and nothing else.
 bool kxPropIsInteger(std::string_view word);
-// Whether `word` begins as a number does (an optional sign, then a digit or a point and a digit):
-// a data line of a column file whose first word does not is text, not a point at 0.
-bool kxPropStartsNumber(std::string_view word);
 // Whether the first `count` words are numbers (false when there are fewer).
 bool kxPropLeadingNumbers(const std::vector<std::string_view>& words, size_t count);
 

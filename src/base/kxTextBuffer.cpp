@@ -1079,7 +1079,16 @@ bool kxTextBuffer::OpenWide(int fd, uint64_t size, std::string& error, bool keep
     std::string raw;
     try {
         raw.resize(size_t(size));
-        if (ReadAt(fd, raw.data(), raw.size(), 0) != raw.size()) return false;
+        // A piece at a time, so that the person can stop the reading of a large file.
+        for (uint64_t at = 0; at < size;) {
+            if (!kxReadGoesOn(at, size)) {
+                error = "reading was stopped";
+                return false;
+            }
+            const size_t n = ReadAt(fd, &raw[size_t(at)], size_t(std::min<uint64_t>(kxScanPiece, size - at)), off_t(at));
+            if (n == 0) return false;
+            at += n;
+        }
         if (!kxWideMark(raw.data(), raw.size(), &markLength, &unit, &big)) return false;
         text = kxWideToUtf8(raw, markLength, unit, big);
     } catch (const std::bad_alloc&) {

@@ -37,8 +37,8 @@ bool kxWordStartsNumber(std::string_view word)
 namespace {
 
 // The leading number words of a line (tabs and carriage returns are blanks), after its first
-// word when `afterLabel`.
-std::vector<std::string> LeadingNumbers(std::string_view line, bool afterLabel = false)
+// `names` words (a row's keyword, its label).
+std::vector<std::string> LeadingNumbers(std::string_view line, size_t names = 0)
 {
     std::string text(line);
     for (char& c : text)
@@ -51,7 +51,7 @@ std::vector<std::string> LeadingNumbers(std::string_view line, bool afterLabel =
         if (at > start) words.push_back(std::string_view(text).substr(start, at - start));
     }
     std::vector<std::string> out;
-    for (size_t i = afterLabel ? 1 : 0; i < words.size(); ++i) {
+    for (size_t i = names; i < words.size(); ++i) {
         if (!kxWordStartsNumber(words[i])) break;
         out.emplace_back(words[i]);
     }
@@ -86,11 +86,13 @@ bool kxLastLineLacksNumbers(std::string_view tail)
     const std::string_view lastLine = tail.substr(start == std::string::npos ? 0 : start + 1);
     // Blanks alone lost nothing of a line: the line before them ended the data.
     if (lastLine.find_first_not_of(" \t\r") == std::string_view::npos) return false;
-    // A row named by a word ("tot" below a PROCAR's ions) holds the numbers after it; they are
-    // matched with those after the first word of the rows above.
+    // A row named by a word ("tot" below a PROCAR's ions), or by a keyword and a label ("ATOM
+    // Na1" of a SCHAKAL file), holds the numbers after them; they are matched with those after as
+    // many words of the rows above.
     std::vector<std::string> last = LeadingNumbers(lastLine);
-    const bool label = last.empty() && !LeadingNumbers(lastLine, true).empty();
-    if (label) last = LeadingNumbers(lastLine, true);
+    size_t label = 0;
+    while (last.empty() && label < 2) last = LeadingNumbers(lastLine, ++label);
+    if (last.empty()) label = 0;
     // A line of words (the labels that end a band file) holds no number to lose; a sign or a
     // point alone is what is left of one.
     if (last.empty() && lastLine.find_first_not_of(" \t\r+-.") != std::string_view::npos) return false;

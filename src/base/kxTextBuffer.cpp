@@ -473,6 +473,83 @@ bool LooksLikeUtf16(const unsigned char* head, size_t n)
 
 }  // namespace
 
+bool kxWideMark(const char* head, size_t n, size_t* markLength, int* unit, bool* bigEndian)
+{
+    auto starts = [&](const char* mark, size_t len) { return n >= len && std::memcmp(head, mark, len) == 0; };
+    struct Mark {
+        const char* bytes;
+        size_t length;
+        int unit;
+        bool big;
+    };
+    // UTF-32 little-endian begins as UTF-16 little-endian does: the longer mark first.
+    static const Mark marks[] = {{"\x00\x00\xFE\xFF", 4, 4, true},
+                                 {"\xFF\xFE\x00\x00", 4, 4, false},
+                                 {"\xFE\xFF", 2, 2, true},
+                                 {"\xFF\xFE", 2, 2, false}};
+    for (const Mark& m : marks)
+        if (starts(m.bytes, m.length)) {
+            *markLength = m.length;
+            *unit = m.unit;
+            *bigEndian = m.big;
+            return true;
+        }
+    return false;
+}
+
+void kxAppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string kxWideToUtf8(std::string_view raw, size_t skip, int unit, bool bigEndian, uint64_t* sourceOf)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t n = raw.size();
+    uint64_t wanted = sourceOf ? *sourceOf : UINT64_MAX;
+    std::string out;
+    out.reserve(n / size_t(unit) + 16);
+    auto read = [&](size_t i) -> uint32_t {
+        uint32_t v = 0;
+        for (int k = 0; k < unit; ++k) v = (v << 8) | p[i + size_t(bigEndian ? k : unit - 1 - k)];
+        return v;
+    };
+    for (size_t i = skip; i + size_t(unit) <= n; i += size_t(unit)) {
+        const size_t at = i;
+        uint32_t v = read(i);
+        if (unit == 2 && v >= 0xD800 && v <= 0xDBFF && i + 4 <= n) {
+            const uint32_t low = read(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) v = 0xFFFD;
+        kxAppendUtf8(out, v);
+        if (out.size() > wanted) {
+            *sourceOf = at;
+            sourceOf = nullptr;
+            wanted = UINT64_MAX;
+        }
+    }
+    if (sourceOf) *sourceOf = n;
+    return out;
+}
+
 std::string kxBinaryContentReason(const std::string& path, bool keepTextBefore)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -822,12 +899,19 @@ bool kxTextBuffer::OpenBytes(const std::string& path, std::string& error, bool r
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        // Files with a byte-order mark of UTF-16 or UTF-32 hold NUL bytes as text; the line reader
-        // judges their characters once they are decoded.
-        unsigned char mark[4] = {};
-        const size_t marked = ReadAt(fd, reinterpret_cast<char*>(mark), sizeof mark, 0);
-        const bool wide = marked >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF) ||
-                                          (marked == 4 && mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF));
+        // Files with a byte-order mark of UTF-16 or UTF-32 hold NUL bytes as text: they are read
+        // as the characters they hold.
+        char mark[4] = {};
+        size_t markLength = 0;
+        int unit = 0;
+        bool big = false;
+        const bool wide = kxWideMark(mark, ReadAt(fd, mark, sizeof mark, 0), &markLength, &unit, &big);
+        if (wide && !binaryAllowed) {
+            const bool read = OpenWide(fd, uint64_t(st.st_size), error, keepTextBefore);
+            ::close(fd);
+            if (!read && error.empty()) error = "Could not read " + path;
+            return read;
+        }
         if (!wide && !binaryAllowed) {
             // UTF-16 without a byte-order mark would be refused for its NUL bytes as binary: the
             // person is told what the file is and what to do.
@@ -980,6 +1064,78 @@ bool kxTextBuffer::OpenBytes(const std::string& path, std::string& error, bool r
         copy_.append(buf, size_t(n));
     }
     ::close(fd);
+    data_ = copy_.data();
+    size_ = copy_.size();
+    StopTextAt(textEnd);
+    return true;
+}
+
+bool kxTextBuffer::OpenWide(int fd, uint64_t size, std::string& error, bool keepTextBefore)
+{
+    std::string text;
+    size_t markLength = 0;
+    int unit = 0;
+    bool big = false;
+    std::string raw;
+    try {
+        raw.resize(size_t(size));
+        // A piece at a time, so that the person can stop the reading of a large file.
+        for (uint64_t at = 0; at < size;) {
+            if (!kxReadGoesOn(at, size)) {
+                error = "reading was stopped";
+                return false;
+            }
+            const size_t n = ReadAt(fd, &raw[size_t(at)], size_t(std::min<uint64_t>(kxScanPiece, size - at)), off_t(at));
+            if (n == 0) return false;
+            at += n;
+        }
+        if (!kxWideMark(raw.data(), raw.size(), &markLength, &unit, &big)) return false;
+        text = kxWideToUtf8(raw, markLength, unit, big);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Binary bytes among the characters (a NUL, two control characters in a line, a killed job's
+    // zeros) end the text, or refuse the file, as they do in a file of one byte a character; the
+    // offset said is the file's.
+    kxBinaryScan scan;
+    unsigned byte = 0;
+    uint64_t at = 0;
+    uint64_t textEnd = UINT64_MAX;
+    if (scan.Feed(text.data(), text.size(), 0, text.size(), &byte, &at)) {
+        uint64_t source = at;
+        kxWideToUtf8(raw, markLength, unit, big, &source);
+        // A NUL followed by more of them (to the end, or 64 of them): a run of zeros.
+        const size_t run = std::min<size_t>(64, text.size() - size_t(at));
+        found_.stopZeros = byte == 0 && text.find_first_not_of('\0', size_t(at)) >= size_t(at) + run;
+        found_.stopOffset = source;
+        const size_t lineEnd = text.find_last_of("\r\n", size_t(at));
+        textEnd = keepTextBefore && at > 0 && lineEnd != std::string::npos ? lineEnd + 1 : 0;
+        if (textEnd == 0) {
+            if (found_.stopZeros) {
+                char where[160];
+                std::snprintf(where, sizeof where, "the file holds binary zeros from byte %" PRIu64 " on: it is no text file",
+                              source);
+                error = where;
+            } else {
+                error = kxBinaryContentText(byte, source);
+            }
+            contentRefused_ = true;
+            found_ = Found();
+            return false;
+        }
+        if (found_.stopZeros && at > textEnd) {
+            textEnd = at;
+            found_.stopInsideLine = true;
+        }
+    }
+    const uint64_t end = std::min<uint64_t>(textEnd, text.size());
+    asciiOnly_ = !scan.SawNonAscii() && scan.Through() >= end;
+    found_.controlFree = !scan.SawControl() && scan.Through() >= end;
+    if (scan.Through() >= end) {
+        rangesKnown_ = true;
+        high_ = scan.NonAsciiRanges();
+    }
+    copy_ = std::move(text);
     data_ = copy_.data();
     size_ = copy_.size();
     StopTextAt(textEnd);

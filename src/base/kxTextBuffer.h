@@ -23,6 +23,16 @@
 inline constexpr const char* kxUtf16WithoutMarkText =
     "the file is UTF-16 text without a byte-order mark: save it as UTF-8 or ASCII text to open it";
 
+// Text saved as UTF-16 or UTF-32 with a byte-order mark: the mark's length, the bytes a unit (2 or
+// 4) and the byte order of the `n` bytes at `head` (a file's first bytes); false for any other.
+bool kxWideMark(const char* head, size_t n, size_t* markLength, int* unit, bool* bigEndian);
+// `raw` (UTF-16 or UTF-32 of `unit` bytes a unit in the given byte order) from byte `skip` on, as
+// UTF-8; broken units become U+FFFD. With `sourceOf`, the byte of `raw` at which the character
+// that holds byte `*sourceOf` of the result begins is put there.
+std::string kxWideToUtf8(std::string_view raw, size_t skip, int unit, bool bigEndian, uint64_t* sourceOf = nullptr);
+// Appends the UTF-8 bytes of the code point `cp`.
+void kxAppendUtf8(std::string& out, uint32_t cp);
+
 class kxTextBuffer {
 public:
     kxTextBuffer() = default;
@@ -126,6 +136,11 @@ public:
 private:
     bool OpenBytes(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed,
                    bool keepTextBefore);
+    // A regular file of `size` bytes saved as UTF-16 or UTF-32 with a byte-order mark: read whole
+    // and held as UTF-8, so that every reader, also one that walks the text itself, reads its
+    // characters; its binary bytes are then judged as a file's own are (a NUL, two control bytes
+    // in a line), where they stand in the file.
+    bool OpenWide(int fd, uint64_t size, std::string& error, bool keepTextBefore);
     // Lines of an old Mac file end at a carriage return alone: in a text without any line feed
     // each carriage return becomes one (in a copy; every byte keeps its place), so that every
     // reader, also one that walks the text itself, reads its lines. A lone carriage return in a

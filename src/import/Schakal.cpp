@@ -1,5 +1,6 @@
 #include "import/Schakal.h"
 
+#include "base/kxLineSaid.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
 #include "symmetry/Symetry.h"
@@ -33,6 +34,15 @@ schakal::schakal(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, d
             for (size_t i = 0; i < 6; ++i) k[i] = t.Has(i + 2) ? t.Real(i + 2) : 0.0;
         } else if (lineBuf.Has("ATOM")) {
             if (!Known(Element(t.Word(2)), t.Word(2))) return;
+            // A row short of a coordinate (a file cut inside it) would place its atom at 0 there,
+            // and the group would copy it to places the file never gave: the file is refused,
+            // naming the row's line (a cut last row is then left out by the opening).
+            wxString shortRow;
+            if (!kxRowHas(t, 3, 3, lineBuf.LineNumber(), &shortRow)) {
+                kxGetUi().Message(kxLineSaidAlone(shortRow));
+                helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+                return;
+            }
             kvo_atom* a = PlainAtom(Element(t.Word(2)), t.Real(3), t.Real(4), t.Real(5));
             a->SetNum(number++);
             // A sixth word such as "o0.5" gives the occupation after its first character.

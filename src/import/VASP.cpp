@@ -254,12 +254,9 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err, const kxLineRule&
     if (!fromLines) {
         // Binary bytes behind its text end the text, as they end the document's line reader.
         if (!buf.Open(ToStd(path), err, false, false, true)) return false;
-        // A file written in UTF-16 or UTF-32 (a byte-order mark, NUL bytes between the letters) is
-        // read through the document's reader, which decodes it.
-        const std::string_view v = buf.View();
-        const bool wide = v.size() >= 2 && ((v[0] == '\xFF' && v[1] == '\xFE') || (v[0] == '\xFE' && v[1] == '\xFF') ||
-                                            (v.size() >= 4 && v.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)));
-        if (!wide || !doc || !doc->inFile) {
+        // (A file saved as UTF-16 or UTF-32 with a byte-order mark comes as the UTF-8 of its
+        // characters.)
+        {
             // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
             // and the other Unicode blanks: they are blanks, whatever the file's size.
             kxAsciiBlanks(buf);

@@ -66,25 +66,6 @@ bool ReadFileBytes(const wxString& path, std::string& out)
     return ok;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // Decodes one UTF-8 sequence at s[i]; returns its length, 0 when it is not well-formed.
 size_t DecodeUtf8(const unsigned char* s, size_t n, size_t i, uint32_t* cp)
 {
@@ -139,45 +120,14 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-// UTF-16 or UTF-32 with the given byte order into UTF-8; broken units become U+FFFD.
-std::string FromWide(const std::string& raw, size_t skip, int unit, bool bigEndian)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-    size_t n = raw.size();
-    std::string out;
-    out.reserve(n);
-    auto read = [&](size_t i) -> uint32_t {
-        uint32_t v = 0;
-        for (int k = 0; k < unit; ++k) {
-            uint32_t b = p[i + (bigEndian ? k : unit - 1 - k)];
-            v = (v << 8) | b;
-        }
-        return v;
-    };
-    for (size_t i = skip; i + unit <= n; i += unit) {
-        uint32_t v = read(i);
-        if (unit == 2 && v >= 0xD800 && v <= 0xDBFF && i + 2 * unit <= n) {
-            uint32_t low = read(i + unit);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00));
-                i += unit;
-                continue;
-            }
-        }
-        if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) v = 0xFFFD;
-        AppendUtf8(out, v);
-    }
-    return out;
-}
-
 // The file's bytes as UTF-8, with its byte-order mark removed.
 std::string DecodeText(std::string&& raw)
 {
     auto starts = [&](const char* bom, size_t len) { return raw.size() >= len && std::memcmp(raw.data(), bom, len) == 0; };
-    if (starts("\x00\x00\xFE\xFF", 4)) return FromWide(raw, 4, 4, true);
-    if (starts("\xFF\xFE\x00\x00", 4)) return FromWide(raw, 4, 4, false);
-    if (starts("\xFE\xFF", 2)) return FromWide(raw, 2, 2, true);
-    if (starts("\xFF\xFE", 2)) return FromWide(raw, 2, 2, false);
+    size_t markLength = 0;
+    int unit = 0;
+    bool big = false;
+    if (kxWideMark(raw.data(), raw.size(), &markLength, &unit, &big)) return kxWideToUtf8(raw, markLength, unit, big);
     if (starts("\xEF\xBB\xBF", 3)) {
         raw.erase(0, 3);
         if (IsValidUtf8(raw)) return std::move(raw);
@@ -187,7 +137,7 @@ std::string DecodeText(std::string&& raw)
     }
     std::string out;
     out.reserve(raw.size() + raw.size() / 8);
-    for (unsigned char c : raw) AppendUtf8(out, c);
+    for (unsigned char c : raw) kxAppendUtf8(out, c);
     return out;
 }
 
@@ -488,8 +438,9 @@ bool block_file::Load(const wxString& fileName)
         textAfterZeros = bytes->TextAfterStop();
         reachedEnd = false;
         controlLine.clear();
-        // A file with a byte-order mark is decoded whole (such files are small); any other is
-        // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
+        // A file with the byte-order mark of UTF-8 is taken whole without it (one of UTF-16 or
+        // UTF-32 comes decoded, unless it was opened as a binary format's); any other is read
+        // where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {
             bytes->Assign(DecodeText(std::string(bytes->View())));
             raw = false;
@@ -646,7 +597,7 @@ std::string_view block_file::Utf8Of(const LineRef& line, std::string& store) con
         if (!IsValidUtf8({line.data, line.size})) {
             store.clear();
             store.reserve(line.size + line.size / 2);
-            for (size_t i = 0; i < line.size; ++i) AppendUtf8(store, static_cast<unsigned char>(line.data[i]));
+            for (size_t i = 0; i < line.size; ++i) kxAppendUtf8(store, static_cast<unsigned char>(line.data[i]));
             return kxAsciiBlanks(store, store);
         }
     }

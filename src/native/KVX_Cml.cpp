@@ -4,6 +4,7 @@
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
 #include "model/AddHelp.h"
@@ -15,6 +16,7 @@
 #include "symmetry/Symetry.h"
 
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
@@ -507,7 +509,7 @@ KVXCml::KVXCml(mol* rec, KorvixMolecule* doc, int mode) : import_func(rec), mole
     {
         wxLogNull quiet;
         wxXmlDocument xml;
-        if (!path.empty() && wxFileName::FileExists(path) && xml.Load(path, "UTF-8") && xml.GetRoot()) {
+        if (LoadTree(xml) && xml.GetRoot()) {
             for (wxXmlNode* n = xml.GetRoot()->GetChildren(); n; n = n->GetNext()) {
                 if (n->GetType() != wxXML_ELEMENT_NODE || n->GetName() != "info") continue;
                 wxString v = n->GetNodeContent();
@@ -538,6 +540,40 @@ KVXCml::KVXCml(mol* rec, KorvixMolecule* doc, int mode) : import_func(rec), mole
     Complete(crystal, latticeAngles, angles);
 }
 
+bool KVXCml::LoadTree(wxXmlDocument& xml)
+{
+    block_file* in = molecule ? molecule->inFile.get() : nullptr;
+    if (!in) {
+        const wxString path = record && record->fileName ? record->fileName->GetFullPath() : wxString();
+        return !path.empty() && wxFileName::FileExists(path) && xml.Load(path, "UTF-8");
+    }
+    in->seekg();
+    in->SetLine(unsigned(lineBuf.size()), lineBuf.data());
+    std::string text;
+    while (in->getline()) {
+        kxWholeLine(*in, lineBuf);
+        text += in->CurrentLineText().utf8_string();
+        text += '\n';
+    }
+    in->seekg();
+    // Binary bytes behind the text (a killed job's zeros, bytes written over the file) took the end
+    // of the one document the tree is: nothing of it is read.
+    if (in->DamageKind() == block_file::Damage::Binary || in->DamageKind() == block_file::Damage::Zeros) return false;
+    // A control byte is no character of an XML text: a line it spoils is damage there, which the
+    // opening answers by reading again the text before that line. Read so, the steps whose
+    // elements are whole are the file's (the element the damage stands in is left out, and the
+    // tree closed after them).
+    if (in->StrayLine() != 0) text = kxWithoutControlBytes(text);
+    if (in->DamageKind() == block_file::Damage::Stray) {
+        const size_t last = text.rfind("</positions>");
+        if (last == std::string::npos || text.find("<modeling") == std::string::npos) return false;
+        text.erase(last + std::strlen("</positions>"));
+        text += "\n</modeling>\n";
+    }
+    wxMemoryInputStream stream(text.data(), text.size());
+    return xml.Load(stream, "UTF-8");
+}
+
 int KVXCml::VersionClass(int major, int minor, int patch)
 {
     if (major >= 2) return 0;
@@ -553,7 +589,7 @@ void KVXCml::Read_XML(mol* rec, KorvixMolecule* doc, int versionClass)
     wxString path = rec->fileName ? rec->fileName->GetFullPath() : wxString();
     wxLogNull quiet;
     wxXmlDocument xml;
-    if (path.empty() || !xml.Load(path, "UTF-8") || !xml.GetRoot()) {
+    if (!LoadTree(xml) || !xml.GetRoot()) {
         kxGetUi().Message("Could not open File " + path + ". Aborting.");
         return;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class KorvixMolecule;
+class wxXmlDocument;
 class PrefsData;
 class kxCore;
 class mol;
@@ -33,6 +34,9 @@ public:
     int stepCount = 0;
 
 private:
+    // The file's XML tree, read through the document's line reader (which judges each line for
+    // stray control bytes); false when the text is no XML tree.
+    bool LoadTree(wxXmlDocument& xml);
     void ScanLines(int versionClass);
     void Complete(bool crystal, bool latticeAngles, const double defaultAngles[3]);
 };

@@ -168,3 +168,64 @@ TEST(kxBinaryScan, TheDecisionIsTheSameWhereverThePiecesEnd)
         }
     }
 }
+
+// A file saved as UTF-16 or UTF-32 with a byte-order mark is held as the UTF-8 of its characters
+// (a letter beyond ASCII and one beyond the first plane among them), so that a reader that walks
+// the text itself reads it as the file of one byte a letter. Binary bytes among its characters are
+// judged as in any text, where they stand in the file: a killed job's zeros after two whole lines
+// end the text after them (named by the line and the byte of the file they begin at) when the text
+// before binary bytes is kept, and refuse the file otherwise; a NUL among the characters of the
+// first line refuses it.
+TEST(kxTextBuffer, TextWithAWideByteOrderMarkIsReadAsItsCharacters)
+{
+    const std::string text = "Na2 \xC3\x85 \xF0\x9D\x9B\xBC\n1.0 2.0 3.0\n";
+    // The characters of `text`, one unit each (two units for the one beyond the first plane).
+    const std::vector<uint32_t> units16 = {'N', 'a', '2', ' ', 0xC5, ' ', 0xD835, 0xDEFC, '\n',
+                                           '1', '.', '0', ' ', '2', '.', '0', ' ', '3', '.', '0', '\n'};
+    const std::vector<uint32_t> units32 = {'N', 'a', '2', ' ', 0xC5, ' ', 0x1D6FC, '\n',
+                                           '1', '.', '0', ' ', '2', '.', '0', ' ', '3', '.', '0', '\n'};
+    auto encode = [](const std::vector<uint32_t>& units, int width, bool big) {
+        std::string out;
+        for (uint32_t u : units)
+            for (int k = 0; k < width; ++k) out += char(u >> (8 * (big ? width - 1 - k : k)) & 0xFF);
+        return out;
+    };
+    const struct {
+        const char* what;
+        int width;
+        bool big;
+    } marks[] = {{"UTF-16 little-endian", 2, false},
+                 {"UTF-16 big-endian", 2, true},
+                 {"UTF-32 little-endian", 4, false},
+                 {"UTF-32 big-endian", 4, true}};
+    TempDir dir;
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.what);
+        const std::vector<uint32_t>& units = m.width == 2 ? units16 : units32;
+        const std::string mark = encode({0xFEFF}, m.width, m.big);
+        const std::string file = mark + encode(units, m.width, m.big);
+        WriteFile(dir.file("wide"), file);
+        kxTextBuffer buf;
+        std::string err;
+        ASSERT_TRUE(buf.Open(dir.file("wide"), err)) << err;
+        EXPECT_EQ(buf.View(), text);
+        EXPECT_TRUE(buf.StopReason().empty());
+
+        // Zeros after the text: the byte they begin at is the file's.
+        WriteFile(dir.file("wide"), file + std::string(8192, '\0'));
+        ASSERT_TRUE(buf.Open(dir.file("wide"), err, false, false, true)) << err;
+        EXPECT_EQ(buf.View(), text);
+        EXPECT_EQ(buf.StopReason(), "line 3: the file holds binary zeros from byte " + std::to_string(file.size()) + " on");
+        EXPECT_TRUE(buf.StopAtZeros());
+        EXPECT_FALSE(buf.Open(dir.file("wide"), err));
+        EXPECT_TRUE(buf.ContentRefused());
+        EXPECT_EQ(err, "the file holds binary zeros from byte " + std::to_string(file.size()) + " on: it is no text file");
+
+        // A NUL in the first line: no line of text before it.
+        std::vector<uint32_t> early = units;
+        early[1] = 0;
+        WriteFile(dir.file("wide"), mark + encode(early, m.width, m.big));
+        EXPECT_FALSE(buf.Open(dir.file("wide"), err, false, false, true));
+        EXPECT_EQ(err, kxBinaryContentText(0, mark.size() + size_t(m.width)));
+    }
+}

@@ -2925,6 +2925,120 @@ TEST(DamagedText, OldMacLineEndsOpenAndUtf16WithoutAMarkIsTold)
     }
 }
 
+// A text file saved with a byte-order mark opens as the same text without one, through both
+// doors that open text files: File > Open (structures, also a cube file and a trajectory) and the
+// property files' door (`korvix -p`). UTF-8 with its mark, and UTF-16 of either byte order with
+// its mark, give the sound file's steps and atoms, or its pages' values, and say nothing; UTF-16
+// without a mark is refused, saying what the file is.
+TEST(DamagedText, TextWithAByteOrderMarkOpensAsItsCharacters)
+{
+    struct Row {
+        const char* name;
+        const char* fixture;
+        bool property;  // opened as `korvix -p` opens it
+    };
+    std::vector<Row> rows;
+    for (const auto& row : damagedtext::kStructures) rows.push_back({row.name, row.fixture, false});
+    for (const Row& row : std::vector<Row>{{"OUTCAR", "vasp/OUTCAR-vasp6-md", false},
+                                           {"traj.xyz", "xyz/ethanol-two-frames.xyz", false},
+                                           {"p21c.sch", "import/schakal/p21c.sch", false},
+                                           {"EIGENVAL", "plot/bands/EIGENVAL", true},
+                                           {"DOSCAR", "plot/property/DOSCAR.spd.spin", true},
+                                           {"DOSCAR.lobster", "plot/property/DOSCAR.lobster.spin", true},
+                                           {"COHPCAR.lobster", "plot/property/COHPCAR.lobster", true}})
+        rows.push_back(row);
+    enum Hazard { Utf8Mark, Utf16LittleMark, Utf16BigMark, Utf16LittleNoMark };
+    const char* hazardName[] = {"UTF-8 with its mark", "UTF-16 little-endian with its mark",
+                                "UTF-16 big-endian with its mark", "UTF-16 little-endian without a mark"};
+    // The characters of a UTF-8 text (a byte that begins no sequence counts as itself).
+    auto characters = [](const std::string& text) {
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            uint32_t cp = more ? c & (0x3F >> more) : c;
+            for (int k = 1; k <= more && i + size_t(k) < text.size(); ++k) cp = cp << 6 | (text[i + size_t(k)] & 0x3F);
+            out.push_back(cp);
+            i += size_t(more) + 1;
+        }
+        return out;
+    };
+    auto utf16 = [&](const std::string& text, bool big, bool mark) {
+        std::string out;
+        auto unit = [&](uint32_t u) {
+            out += char(big ? u >> 8 : u & 0xFF);
+            out += char(big ? u & 0xFF : u >> 8);
+        };
+        if (mark) unit(0xFEFF);
+        for (uint32_t cp : characters(text)) {
+            if (cp < 0x10000) {
+                unit(cp);
+            } else {
+                unit(0xD800 + ((cp - 0x10000) >> 10));
+                unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            }
+        }
+        return out;
+    };
+    // Every value of every page the documents show, in order.
+    auto pageValues = [](damagedtext::Window& w) {
+        std::vector<double> out;
+        for (int i = 0; i < w.Count(); ++i)
+            if (KorvixMolecule* d = w.Doc(i); d && d->propWindow)
+                if (kxPropertyModel* m = d->propWindow->PropModel())
+                    for (int p = 0; p < m->PageCount(); ++p) {
+                        const _ldospd* block = m->Page(p)->propData.get();
+                        out.push_back(block ? 1 : 0);
+                        if (!block) continue;
+                        for (const dataset* set : block->data)
+                            for (const _datapoints* points : set->points) {
+                                if (!points) continue;
+                                out.push_back(double(points->x.size()));
+                                out.insert(out.end(), points->x.begin(), points->x.end());
+                                out.insert(out.end(), points->y.begin(), points->y.end());
+                            }
+                    }
+        return out;
+    };
+    for (const Row& row : rows) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        damagedtext::Window sound;
+        WriteFile(sound.dir.file(row.name), text);
+        const wxString soundPath = wxString::FromUTF8(sound.dir.file(row.name));
+        ASSERT_TRUE(row.property ? kxCharPropsOpen(&sound.core, soundPath, false, 0) : kxCharFileOpen(&sound.core, soundPath, 0))
+            << row.name;
+        const size_t steps = row.property ? 0 : sound.Doc(0)->CurMol()->steps->GetCount();
+        const std::vector<damagedtext::Atom> whole = row.property ? std::vector<damagedtext::Atom>() : damagedtext::AtomsOf(sound.Doc(0));
+        const std::vector<double> wholePages = pageValues(sound);
+        ASSERT_FALSE(row.property ? wholePages.empty() : whole.empty()) << row.name;
+        for (int h = Utf8Mark; h <= Utf16LittleNoMark; ++h) {
+            SCOPED_TRACE(std::string(row.name) + ", " + hazardName[h]);
+            const std::string variant = h == Utf8Mark ? "\xEF\xBB\xBF" + text : utf16(text, h == Utf16BigMark, h != Utf16LittleNoMark);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            WriteFile(w.dir.file(row.name), variant);
+            const bool opened = row.property ? kxCharPropsOpen(&w.core, wxString::FromUTF8(w.dir.file(row.name)), false, 0)
+                                             : kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file(row.name)), 0);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            if (h == Utf16LittleNoMark) {
+                EXPECT_EQ(w.Count(), 0) << said;
+                EXPECT_NE(said.find(kxUtf16WithoutMarkText), std::string::npos) << said;
+                continue;
+            }
+            ASSERT_TRUE(opened && w.Count() == 1) << said;
+            EXPECT_TRUE(said.empty()) << said;
+            if (row.property) {
+                EXPECT_EQ(pageValues(w), wholePages);
+                continue;
+            }
+            EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), steps);
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+            ASSERT_EQ(got.size(), whole.size());
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+        }
+    }
+}
+
 // A whole POSCAR whose file was not cut to its size (zeros after its last line): every atom its
 // counts state stands before them, so no note says atoms may be missing. After a last line feed
 // the zeros are told as following the structure; straight after the last atom row, as possibly

@@ -11,6 +11,7 @@
 #include "import/PLOC.h"
 #include "model/FileType.h"
 #include "model/GeometryFixture.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +471,78 @@ TEST(SmallFormats, SchakalLines)
         EXPECT_EQ(r.m->cell->GetSpaceGroup(), c.name == std::string("long symbol") ? 2 : 1);
         EXPECT_DOUBLE_EQ(r.m->curGStep->atomLagen->Item(0)->GetOccupation(), c.occupation);
         EXPECT_NEAR(double(r.m->cell->GetXLatt()), 4.0, 1e-12);
+    }
+}
+
+// A SCHAKAL file opened through File > Open whose atom row lost numbers: a killed job's zeros
+// cut it (after the label, after a coordinate, inside the last one) or the row was written short.
+// A cut row is left out, never shown moved: what opens holds only the sound file's atoms (each by
+// element and place) and says the file may have been cut, or nothing opens; the cut of the first
+// row leaves no atom, and a short row in a whole file refuses it, naming that row's line.
+TEST(SmallFormats, SchakalRowsShortOfTheirNumbersAreNeverShownMoved)
+{
+    const std::string text = ReadFile(TestData("import/schakal/p21c.sch"));
+    const std::string zeros(8192, '\0');
+    struct Atom {
+        int type;
+        double x, y, z;
+    };
+    auto atomsOf = [](kxTestOpenWindow& w) {
+        std::vector<Atom> out;
+        mol* m = w.core.docList->ItemAt(0)->CurMol();
+        const int step = m->curStep > 0 ? m->curStep - 1 : 0;
+        for (kvo_atom* a : *m->atoms) {
+            const veca* p = a->GetPosRef(step);
+            out.push_back({a->GetType(), p->x, p->y, p->z});
+        }
+        return out;
+    };
+    kxTestOpenWindow sound;
+    WriteFile(sound.dir.file("p21c.sch"), text);
+    ASSERT_TRUE(kxCharFileOpen(&sound.core, wxString::FromUTF8(sound.dir.file("p21c.sch")), 0));
+    const std::vector<Atom> whole = atomsOf(sound);
+    ASSERT_EQ(whole.size(), 8u);
+    // The text up to the end of `upTo` (found in the file), then the zeros.
+    auto cutAfter = [&](const char* upTo) { return text.substr(0, text.find(upTo) + std::strlen(upTo)) + zeros; };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* said;  // what the message holds
+        bool opens;        // an atom row before the cut is whole
+    } rows[] = {
+        {"the first row cut after its label", cutAfter("ATOM Na1"), "ine 4: the file holds binary zeros from byte", false},
+        {"the first row cut after a coordinate", cutAfter("ATOM Na1 0.12000"), "ine 4: the file holds binary zeros from byte",
+         false},
+        {"the last row cut after two coordinates", cutAfter("ATOM Cl1 0.61000 0.08000"),
+         "ine 5: the file holds binary zeros from byte", true},
+        {"the last row cut inside its last coordinate", cutAfter("ATOM Cl1 0.61000 0.08000 0.7"),
+         "ine 5: the file holds binary zeros from byte", true},
+        {"a row written short", "TITL p21c\nCELL 5.1 6.2 7.3 90 101.5 90\nSP P 21/c\nATOM Na1 0.12000 0.23000\n"
+                                "ATOM Cl1 0.61000 0.08000 0.77000\n",
+         "Line 4: an atom row needs 3 numbers", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        kxTestOpenWindow w;
+        WriteFile(w.dir.file("p21c.sch"), row.bytes);
+        kxScopedRecorder rec;
+        const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("p21c.sch")), 0);
+        std::string said;
+        for (const wxString& m : rec.ui.Messages()) said += m.utf8_string() + " // ";
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        if (!row.opens) {
+            EXPECT_FALSE(opened && w.Count() > 0) << said;
+            continue;
+        }
+        ASSERT_TRUE(opened && w.Count() == 1) << said;
+        EXPECT_NE(said.find("the file may have been cut there"), std::string::npos) << said;
+        const std::vector<Atom> got = atomsOf(w);
+        EXPECT_LT(got.size(), whole.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const Atom& a) {
+                return a.type == got[k].type && std::fabs(a.x - got[k].x) < 1e-6 && std::fabs(a.y - got[k].y) < 1e-6 &&
+                       std::fabs(a.z - got[k].z) < 1e-6;
+            })) << "atom " << k + 1 << " is none of the sound file's";
     }
 }
 

@@ -39,6 +39,7 @@
 #include "export/WriterDoors.h"
 #include "base/kxConstants.h"
 #include "document/PropertyFiles.h"
+#include "model/FileType.h"
 #include "model/kvoatom.h"
 #include "model/kvo_cryst.h"
 #include "model/kvorecords.h"
@@ -300,6 +301,7 @@ std::vector<Names> ReadList(const char* list)
 struct Opened {
     std::string line, pages, said;
     bool stepNote = false;  // a note of a later step that cannot be read was told (by its kind)
+    int fileType = 0;       // of the first structure
 };
 
 Opened OpenOne(const Names& f, std::ofstream* dump)
@@ -320,6 +322,7 @@ Opened OpenOne(const Names& f, std::ofstream* dump)
             if (!r || r->fileType == 0) continue;
             // The first structure is the one the other readers are compared with.
             std::ofstream* full = structures == 0 ? dump : nullptr;
+            if (structures == 0) out.fileType = r->fileType;
             if (structures++) line += " || ";
             line += Record(w.core, doc, r, full);
         }
@@ -398,7 +401,10 @@ int Files(const char* list, const char* openedPath, const char* pagesPath, const
 //                fewer steps, the damaged one told naming that line;
 //   bel-last     (a file of steps) one BEL byte inside the first number of the file's last data
 //                line: the same line, or the steps before the damaged one kept and the damaged one
-//                told naming that line; never the whole file refused;
+//                told naming that line; never the whole file refused. A file whose steps are not
+//                its own text is no file of steps here: a phonon job file's steps are its runs,
+//                each read from a file beside it, and its own text is one job (its last data line
+//                a segment of the q path, whose stray byte the bel rule judges);
 //   bel-title    one BEL byte in the file's title or first comment (see TitleLine): the same
 //                line, as the title is text.
 struct Variant {
@@ -517,7 +523,7 @@ int TitleLine(const std::string& path, const std::string& bytes, const std::vect
     return -1;
 }
 
-std::vector<Variant> MakeVariants(const std::string& path, const std::string& bytes, long soundSteps)
+std::vector<Variant> MakeVariants(const std::string& path, const std::string& bytes, long soundSteps, bool stepsOwn)
 {
     std::vector<Variant> out(6);
     out[0].name = "no-final-lf";
@@ -589,6 +595,8 @@ std::vector<Variant> MakeVariants(const std::string& path, const std::string& by
     // 5: the same in the file's last data line, for a file of steps.
     if (soundSteps < 2) {
         out[4].notMade = "not made: one step";
+    } else if (!stepsOwn) {
+        out[4].notMade = "not made: its steps are read from the files beside it, not from its own text";
     } else {
         for (bool (*blank)(char) : {IsBlank, IsMarkup}) {
             for (size_t k = lines.size(); k-- > 0 && out[4].text.empty();) {
@@ -811,7 +819,10 @@ int Variants(const char* list, const char* soundPath, const char* pagesPath, con
         }
         const auto pages = soundPages.find(f.logical);
         const std::string& pagesSound = pages == soundPages.end() ? std::string() : pages->second;
-        for (const Variant& v : MakeVariants(f.path, bytes, StepsOf(s->second))) {
+        // Whose text the steps are: a phonon job's are its runs' (one OUTCAR each, beside it).
+        const long steps = StepsOf(s->second);
+        const bool stepsOwn = steps < 2 || OpenOne(f, nullptr).fileType != FMT_PHONON_JOB;
+        for (const Variant& v : MakeVariants(f.path, bytes, steps, stepsOwn)) {
             out << f.logical << "\t" << v.name << "\t";
             if (v.text.empty()) {
                 out << v.notMade << "\n";

@@ -228,8 +228,9 @@ TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].length(), 4096u);  // the report keeps a readable piece
 
-    // Random bytes: NULs, lone CRs, broken UTF-8. Raw they are refused as the file is opened;
-    // behind a UTF-16 mark they are read, as characters, until a line holds binary ones.
+    // Random bytes: NULs, lone CRs, broken UTF-8. Raw, and behind a UTF-16 mark (read as the
+    // characters they make), they are refused as the file is opened. Kept before them, the text
+    // of a line ends before the first line that holds binary bytes, which no text holds.
     std::mt19937 gen(4);
     std::string bytes(1u << 20, '\0');
     for (char& b : bytes) b = static_cast<char>(gen());
@@ -239,18 +240,23 @@ TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
     EXPECT_NE(bin.OpenError().find("the file holds binary content (byte 0x"), wxString::npos);
     bytes.replace(0, 2, "\xff\xfe");
     WriteFile(dir.file("binary"), bytes);
+    EXPECT_FALSE(bin.ropen(dir.file("binary")));
+    EXPECT_NE(bin.OpenError().find("the file holds binary content (byte 0x"), wxString::npos);
+    const std::string line = "\xff\xfe" + std::string("t\0e\0x\0t\0\n\0", 10);
+    WriteFile(dir.file("binary"), line + bytes.substr(2));
+    bin.KeepTextBeforeBinary();
     ASSERT_TRUE(bin.ropen(dir.file("binary")));
     Buffer small(16);
     small.Attach(bin);
     size_t reads = 0;
     while (bin.getline()) {
         ASSERT_LT(std::strlen(small.bytes.data()), 16u);
-        ASSERT_LT(++reads, bytes.size() + 2);
+        if (reads++ == 0) EXPECT_STREQ(small.bytes.data(), "text");
+        ASSERT_LT(reads, bytes.size() + 2);
     }
-    // The text ends before the first line that holds binary bytes, which no text holds.
     EXPECT_TRUE(bin.eof());
-    EXPECT_LE(reads, bin.GetLineCount());
-    EXPECT_NE(bin.BinaryContent().find("the file holds binary content (byte 0x"), std::string::npos);
+    EXPECT_EQ(bin.GetLineCount(), 1u);
+    EXPECT_NE(bin.BinaryContent().find("line 2: the file holds binary "), std::string::npos);
 }
 
 TEST(block_file, NonAsciiTextInTheLocalesEncoding)
@@ -428,7 +434,7 @@ TEST(block_file, AsciiLineViewsMatchGetline)
         {"CR LF and lone CR", "a\r\nb\rc\n"},
         {"bytes beyond ASCII between plain lines", "one\n\xC3\xA9t\xC3\xA9\ntwo\n"},
         {"a stray control byte", "ab\x07" "cd\nef\n"},
-        {"a NUL character of UTF-16 text", std::string("\xff\xfe" "a\0\n\0b\0\0\0c\0\n\0d\0\n\0", 18)},
+        {"UTF-16 text with a letter beyond ASCII", std::string("\xff\xfe" "a\0\n\0b\0\xe9\0c\0\n\0d\0\n\0", 18)},
         {"no final line end", "x\ny"},
         {"blank lines", "\n\n \n"},
     };

@@ -12,10 +12,14 @@
 #include "model/AddHelp.h"
 #include "model/block_file.h"
 #include "preferences/AtomPrefs.h"
+#include "document/FileOpen.h"
+#include "model/veca.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -172,6 +176,69 @@ TEST(KVXCml, TreeLayoutStepsAndLineLayoutExtraStep)
     // The line layout keeps the step it starts with besides one per molecule block.
     EXPECT_EQ(lines.m->steps->GetCount(), 2u);
     EXPECT_EQ(lines.m->curStep, 1);
+}
+
+// A stray control byte in a line of the tree, opened through File > Open: the steps whose elements
+// come before the damaged line are kept, each with the sound file's places, and the damage is told
+// as a step that cannot be read, naming its line; damage in the first step leaves none and refuses
+// the file, naming the line. (No XML text holds a control byte, so the tree is read without the
+// damaged step's element.)
+TEST(KVXCml, AStrayByteInALaterStepCostsOnlyThatStep)
+{
+    const std::string text = ReadFile(TestData("native/tree-trajectory.xml"));
+    // The text with a BEL after the first character of the first number of line `line` (from 1).
+    auto belIn = [&](int line, const char* number) {
+        size_t at = 0;
+        for (int k = 1; k < line; ++k) at = text.find('\n', at) + 1;
+        at = text.find(number, at) + 1;
+        return text.substr(0, at) + '\a' + text.substr(at);
+    };
+    kxTestOpenWindow sound;
+    WriteFile(sound.dir.file("t.xml"), text);
+    ASSERT_TRUE(kxCharFileOpen(&sound.core, wxString::FromUTF8(sound.dir.file("t.xml")), 0));
+    mol* whole = sound.core.docList->ItemAt(0)->CurMol();
+    ASSERT_EQ(whole->steps->GetCount(), 2u);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int line;
+        size_t steps;  // kept; 0: refused
+    } rows[] = {
+        {"an atom row of the last step", belIn(21, "0.75"), 21, 1},
+        {"the lattice of the last step", belIn(24, "5.0"), 24, 1},
+        {"an atom row of the first step", belIn(9, "0.5"), 9, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        kxTestOpenWindow w;
+        WriteFile(w.dir.file("t.xml"), row.bytes);
+        kxScopedRecorder rec;
+        const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("t.xml")), 0);
+        std::string said;
+        for (const wxString& m : rec.ui.Messages()) said += m.utf8_string() + " // ";
+        EXPECT_NE(said.find("line " + std::to_string(row.line) + ": a control byte stands inside the "),
+                  std::string::npos)
+            << said;
+        if (row.steps == 0) {
+            EXPECT_FALSE(opened && w.Count() > 0) << said;
+            continue;
+        }
+        ASSERT_TRUE(opened && w.Count() == 1) << said;
+        mol* m = w.core.docList->ItemAt(0)->CurMol();
+        ASSERT_EQ(m->steps->GetCount(), row.steps);
+        ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
+        for (size_t a = 0; a < m->atoms->GetCount(); ++a)
+            for (size_t s = 0; s < row.steps; ++s) {
+                const veca* got = m->atoms->Item(a)->GetPosRef(int(s));
+                const veca* want = whole->atoms->Item(a)->GetPosRef(int(s));
+                EXPECT_NEAR(got->x, want->x, 1e-9);
+                EXPECT_NEAR(got->y, want->y, 1e-9);
+                EXPECT_NEAR(got->z, want->z, 1e-9);
+            }
+        EXPECT_TRUE(std::any_of(rec.ui.entries.begin(), rec.ui.entries.end(), [](const kxRecorderUi::Entry& e) {
+            return e.kind == kxRecorderUi::MESSAGE && kxIsStepNote(e.note);
+        })) << said;
+    }
 }
 
 TEST(KVXCml, VersionClasses)

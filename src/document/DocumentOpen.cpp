@@ -189,7 +189,8 @@ public:
             } else if (cut > 0 && frames >= 1) {
                 held.DropIf(kxIsStepNote);
                 // Bytes over the text cut the frame; a stray byte damaged a line of it.
-                held.Tell(kxDamagedFrameNote(frames, why, !stray));
+                held.Tell(kxDamagedFrameNote(frames, {stray ? kxDamageKind::ControlByte : kxDamageKind::Cut,
+                                                      stray ? doc_.inFile->StrayLine() : 0, why}));
             } else if (frames >= 1 && zeros) {
                 // A single structure whose reader looked for more where the zeros begin, or text
                 // whose last line they stop inside, may have been cut by them: that is what is told.
@@ -203,7 +204,8 @@ public:
                 else
                     held.Message(kxZerosAfterNote(frames, why));
             } else if (frames > 1 || (stray && frames == 1 && stepsWhole > 1)) {
-                held.Tell(kxDamagedFrameNote(frames, why));
+                held.Tell(kxDamagedFrameNote(frames, {stray ? kxDamageKind::ControlByte : kxDamageKind::Binary,
+                                                      stray ? doc_.inFile->StrayLine() : 0, why}));
             } else {
                 held.Drop();
                 held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " + why);

@@ -353,15 +353,20 @@ void kxHeldMessages::Fatal(const wxString& text, int exitCode)
     std::abort();
 }
 
-static kxNoteKind StepNoteKind(const wxString& why, bool cut)
+static kxNoteKind StepNoteKind(const kxStepDamage& damage)
 {
-    return why == kxFileEndsInsideIt ? kxNoteKind::StepCutAtEnd : cut ? kxNoteKind::StepCut : kxNoteKind::StepDamaged;
+    switch (damage.kind) {
+    case kxDamageKind::CutAtEnd: return kxNoteKind::StepCutAtEnd;
+    case kxDamageKind::Cut: return kxNoteKind::StepCut;
+    default: return kxNoteKind::StepDamaged;
+    }
 }
 
-kxNote kxDamagedFrameNote(size_t framesRead, const wxString& why, bool cut)
+kxNote kxDamagedFrameNote(size_t framesRead, const kxStepDamage& damage)
 {
     kxNote note;
-    note.kind = StepNoteKind(why, cut);
+    note.kind = StepNoteKind(damage);
+    const wxString& why = damage.words;
     if (framesRead == 1)
         note.text = wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
     else
@@ -370,10 +375,11 @@ kxNote kxDamagedFrameNote(size_t framesRead, const wxString& why, bool cut)
     return note;
 }
 
-kxNote kxDamagedLastFrameNote(size_t frame, const wxString& why, bool cut)
+kxNote kxDamagedLastFrameNote(size_t frame, const kxStepDamage& damage)
 {
-    return {StepNoteKind(why, cut),
-            wxString::Format("Frame %zu of the trajectory cannot be read (%s); the frame before it is shown.", frame, why)};
+    return {StepNoteKind(damage),
+            wxString::Format("Frame %zu of the trajectory cannot be read (%s); the frame before it is shown.", frame,
+                             damage.words)};
 }
 
 wxString kxZerosAfterNote(size_t framesRead, const wxString& why)
@@ -439,5 +445,4 @@ kxNote kxZerosPassedNote(const wxString& where, const std::vector<size_t>& steps
     return {kxNoteKind::Plain, passed + kxStepsCutNote(stepsCut)};
 }
 
-const char* const kxFileEndsInsideIt = "the file ends inside it";
 

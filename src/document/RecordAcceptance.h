@@ -2,6 +2,7 @@
 // reader made it: its numbers must be usable, and a crystal gets its list of independent atoms.
 #pragma once
 
+#include "base/kxStepDamage.h"
 #include "model/kvoatom.h"
 
 #include <vector>
@@ -60,15 +61,14 @@ kxShownCrystal kxShownStepCrystal(mol* m, kxCore* frame);
 // take them back: Release() shows them in order, Drop() forgets them. A question, chooser or
 // fatal failure first shows what waits, so the order of what the person sees never changes.
 // What a trajectory reader says when a later frame cannot be read: the frames before it are kept
-// and shown, and `why` names the line that stopped it. A frame the end of the text cut (`cut`) is
-// told as cut (kxNoteKind::StepCut); `why` alone kxFileEndsInsideIt says so without the line,
-// which the opening names once it knows it (kxNoteKind::StepCutAtEnd).
-kxNote kxDamagedFrameNote(size_t framesRead, const wxString& why, bool cut = false);
+// and shown, and the damage's words name the line that stopped it. The note's kind follows the
+// damage's: a frame the end of the text cut is told as cut (kxNoteKind::StepCut), one the end of
+// the file cut says so without the line, which the opening names once it knows it
+// (kxNoteKind::StepCutAtEnd), any other is a damaged frame (kxNoteKind::StepDamaged).
+kxNote kxDamagedFrameNote(size_t framesRead, const kxStepDamage& damage);
 // The same for a reader that shows only its last whole frame (an optimisation's last geometry):
 // frame `frame` cannot be read, and the one before it is shown.
-kxNote kxDamagedLastFrameNote(size_t frame, const wxString& why, bool cut = false);
-// The words a reader gives for a frame the end of the file cuts.
-extern const char* const kxFileEndsInsideIt;
+kxNote kxDamagedLastFrameNote(size_t frame, const kxStepDamage& damage);
 // What opening says of zeros a killed job left after whole frames (or after a single whole
 // structure, framesRead 1): `why` says where they begin ("line 9: the file holds binary zeros
 // from byte 4711 on"); what came before them is shown.

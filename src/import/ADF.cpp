@@ -71,7 +71,7 @@ adf::adf(mol* record, KorvixMolecule* document, int mode)
     // Pass 1: the geometry blocks, from the line after the one the detection recognised. A block
     // that cannot be read ends it, told with its line; the blocks before it are kept.
     int blocks = 0;
-    wxString damage;
+    kxStepDamage damage;
     // A run of zeros passed over leaves out the geometry block whose text it cuts: from a block's
     // heading to the next.
     lineBuf.LeaveOutCutStepsAfterHere([](std::string_view l) {
@@ -119,7 +119,7 @@ int adf::Element(std::string_view label) const
     return prefs->ident_atom(ADFText(label), unsigned(doc ? doc->prefsIndex : 0));
 }
 
-bool adf::ReadGeometry(Block kind, int* blocks, wxString* damage)
+bool adf::ReadGeometry(Block kind, int* blocks, kxStepDamage* damage)
 {
     mol* m = record;
     const bool first = *blocks == 0;
@@ -167,29 +167,29 @@ bool adf::ReadGeometry(Block kind, int* blocks, wxString* damage)
         const int type = Element(kind == Block::Cartesian ? kxAdfLabelB(word) : kxAdfLabelA(word));
         if (!first && (type < 0 || type > 109)) {
             // A later block's row whose label is no element is a damaged row, as a number is.
-            *damage = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), word));
+            *damage = kxStepDamage::Said(lineBuf.LineNumber(), kxNoElementMessage(lineBuf.LineNumber(), word));
             return false;
         }
         if (!kxKnownElement(*this, type, lineBuf.LineNumber(), word)) return false;
         Row r{type, {0, 0, 0}};
         if (!kxRowReals(t, firstCoord, 3, lineBuf.LineNumber(), r.p, damage)) {
             // A row that nothing follows is one the end of the file cuts: a cut block.
-            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
-            if (first && !damage->StartsWith("line ")) damage->clear();
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxStepDamage::FileCut();
+            if (first && !damage->LineDamaged()) damage->clear();
             return false;
         }
         rows.push_back(r);
     }
     if (!closed) {
-        if (!first) *damage = kxFileEndsInsideIt;
+        if (!first) *damage = kxStepDamage::FileCut();
         return false;
     }
     if (rows.empty()) {
-        *damage = kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"));
+        *damage = kxStepDamage::At(lineBuf.LineNumber(), "the block holds no atoms");
         return false;
     }
     if (!first && rows.size() != m->atoms->GetCount()) {
-        *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), m->atoms->GetCount()));
+        *damage = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), m->atoms->GetCount()));
         return false;
     }
     auto* step = new _gstep;

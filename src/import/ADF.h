@@ -42,7 +42,7 @@ private:
     enum class Block { None, Cycle, Linear, Cartesian, Charges, Modes };
     // Reads a geometry block as a step; false when it cannot (then `damage` says why, when it is
     // worth telling, and the reading ends).
-    bool ReadGeometry(Block kind, int* blocks, wxString* damage);
+    bool ReadGeometry(Block kind, int* blocks, kxStepDamage* damage);
     void ReadCharges(int step);
     void Finish(int blocks);
     int Element(std::string_view label) const;

@@ -75,7 +75,7 @@ void carparmd::Place(kvo_atom* a, double x, double y, double z, int step)
     a->SetMagMom2(0.0, step);
 }
 
-bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, wxString* damage)
+bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, kxStepDamage* damage)
 {
     const bool first = stepCount == 1;
     // The rows are read whole first: a block with a row that cannot be read, another count of
@@ -88,30 +88,30 @@ bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, wxString* damage)
     kxTokens t;
     for (;;) {
         if (lineBuf.Exhausted()) {
-            if (!first) *damage = kxFileEndsInsideIt;
+            if (!first) *damage = kxStepDamage::FileCut();
             return false;
         }
         if (lineBuf.Has(kBlockEnd) || (shortEnds && lineBuf.Length() < 4)) break;
         t.Split(lineBuf.View());
         const int type = Element(t.Word(2));
         if (!first && (type < 0 || type > 109)) {
-            *damage = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), t.Word(2)));
+            *damage = kxStepDamage::Said(lineBuf.LineNumber(), kxNoElementMessage(lineBuf.LineNumber(), t.Word(2)));
             return false;
         }
         if (!Known(type, t.Word(2))) return false;
         Row r{type, {0, 0, 0}};
         if (!kxRowReals(t, 3, 3, lineBuf.LineNumber(), r.p, damage)) {
             // A row that nothing follows is one the end of the file cuts: a cut block.
-            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
-            if (first && !damage->StartsWith("line ")) damage->clear();
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxStepDamage::FileCut();
+            if (first && !damage->LineDamaged()) damage->clear();
             return false;
         }
         rows.push_back(r);
         lineBuf.Next();
     }
     if (rows.empty() || (!first && rows.size() != record->atoms->GetCount())) {
-        *damage = rows.empty() ? kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"))
-                               : kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), record->atoms->GetCount()));
+        *damage = rows.empty() ? kxStepDamage::At(lineBuf.LineNumber(), "the block holds no atoms")
+                               : kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), record->atoms->GetCount()));
         return false;
     }
     record->curGStep = NewStep();
@@ -129,7 +129,7 @@ void carparmd::ReadOutput()
     m->showCell = true;
     enum Kind { None, Gradient, Coordinates, Cell, Symmetry, Frequencies };
     int stepCount = 0;
-    wxString damage;  // why a block stopped the reading
+    kxStepDamage damage;  // why a block stopped the reading
     double angles[3] = {90.0, 90.0, 90.0};
     std::vector<double> frequencies;
     bool haveFrequencies = false, sawGradient = false;

@@ -36,7 +36,7 @@ private:
     // `shortEnds`, a line of fewer than four characters) as a new step of index stepCount - 1. The
     // first step makes the atoms; later steps move them and must hold as many. False, with no step
     // made, when the block cannot be read (then `damage` says why, when it is worth telling).
-    bool ReadAtomLines(int stepCount, bool shortEnds, wxString* damage);
+    bool ReadAtomLines(int stepCount, bool shortEnds, kxStepDamage* damage);
     // Atom k of the record's list (null past its end), or a new atom appended when `make`.
     kvo_atom* AtomAt(size_t k, bool make);
     // The atom's position at a step, with charges and moments 0 there.

@@ -214,8 +214,8 @@ bool crystal::ReadInput()
                                                       (unsigned long long)count,
                                                       wxString::FromUTF8(std::string(t.Word(1).substr(0, 30))),
                                                       (unsigned long long)(i + 1))));
-        wxString shortRow;
-        if (!kxRowHas(t, 2, 3, lineBuf.LineNumber(), &shortRow)) return refuse(shortRow);
+        kxStepDamage shortRow;
+        if (!kxRowHas(t, 2, 3, lineBuf.LineNumber(), &shortRow)) return refuse(shortRow.words);
         double x = t.Real(2), y = t.Real(3), z = t.Real(4);
         if (rhombohedralAxes) {
             // From the rhombohedral axes to the obverse hexagonal ones, whose cell the group's
@@ -305,22 +305,22 @@ bool crystal::ReadOutput()
             const size_t first = act == Irreducible ? 2 : 3;
             const size_t coords = act == Irreducible ? 3 : 5;
             std::vector<std::pair<int, std::array<double, 3>>> rows;
-            if (!found) damage_ = kxFileEndsInsideIt;
+            if (!found) damage_ = kxStepDamage::FileCut();
             for (uint64_t i = 0; found && i < std::min(count, room); ++i) {
                 if (!lineBuf.NextOfFile()) {
-                    if (blocks_ > 0) damage_ = kxFileEndsInsideIt;
+                    if (blocks_ > 0) damage_ = kxStepDamage::FileCut();
                     break;
                 }
                 t.Split(lineBuf.View());
                 const int type = kxCrystalElement(t.Int(first));
                 if (blocks_ > 0 && (type < 0 || type >= 110 || !t.Has(coords + 2))) {
-                    damage_ = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), t.Word(first)));
+                    damage_ = kxStepDamage::Said(lineBuf.LineNumber(), kxNoElementMessage(lineBuf.LineNumber(), t.Word(first)));
                 }
                 std::array<double, 3> p{0, 0, 0};
                 if (damage_.empty() && !kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(first))) return false;
                 if (damage_.empty() && !kxRowReals(t, coords, 3, lineBuf.LineNumber(), p.data(), &damage_) &&
                     (lineBuf.Ended() || !lineBuf.NextOfFile()))
-                    damage_ = kxFileEndsInsideIt;
+                    damage_ = kxStepDamage::FileCut();
                 if (!damage_.empty()) break;
                 rows.push_back({type, p});
             }
@@ -329,16 +329,16 @@ bool crystal::ReadOutput()
                 again = true;
                 kxTokens more(lineBuf.View());
                 double p[3];
-                wxString none;
+                kxStepDamage none;
                 long index = 0;
                 if (more.Has(coords + 2) && kxParseInt(std::string(more.Word(1)), &index) &&
                     kxRowReals(more, coords, 3, lineBuf.LineNumber(), p, &none))
-                    damage_ = kxLineSaid(lineBuf.LineNumber(), wxString::Format("a row more than the %zu atoms of the table", size_t(count)));
+                    damage_ = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("a row more than the %zu atoms of the table", size_t(count)));
             }
             if (!damage_.empty()) {
                 if (blocks_ == 0) {
                     // A damaged first table refuses the file with its line.
-                    if (damage_.StartsWith("line ")) kxTellStepDamage(*this, 0, damage_);
+                    kxTellStepDamage(*this, 0, damage_);
                     damage_.clear();
                     return false;
                 }

@@ -47,7 +47,7 @@ private:
     double kept_[6] = {0, 0, 0, 90, 90, 90};
     int keptGroup_ = 0;
     int keptOrigin_ = 1;
-    wxString damage_;
+    kxStepDamage damage_;
     int freeLengths_ = -1, freeAngles_ = -1;
     // The centring a triclinic group is named with ("C -1"): its translations are added to the
     // independent atoms before the group's own operators expand them.

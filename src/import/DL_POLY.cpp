@@ -244,7 +244,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         wxString why = *error;
         if (why.EndsWith(".")) why.RemoveLast();
         if (!why.empty()) why[0] = wxTolower(why[0]);
-        *note = kxDamagedFrameNote(out.frames.size(), why, cut);
+        *note = kxDamagedFrameNote(out.frames.size(), {cut ? kxDamageKind::Cut : kxDamageKind::Row, 0, why});
     }
     error->clear();
     SetCell(out, out.frames.front());

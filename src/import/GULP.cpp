@@ -306,9 +306,9 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
             if (w[1].find("shel") != std::string_view::npos) site.csType = CSTYPE_SHELL;
             c = 2;
         }
-        wxString shortRow;
+        kxStepDamage shortRow;
         if (!kxRowHas(kxTokens(line), c + 1, 3, src.LineNumber(), &shortRow)) {
-            kxGetUi().Message(kxLineSaidAlone(shortRow));
+            kxGetUi().Message(kxLineSaidAlone(shortRow.words));
             return false;
         }
         for (int i = 0; i < 3; ++i) site.pos[i] = kxNumber(w[c + size_t(i)]);
@@ -482,7 +482,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
     std::vector<std::string_view> w;
     int group = 1, origin = 1, axis = 0;
     wxString symbol;
-    wxString why;  // of the frame that ended the reading
+    kxStepDamage why;  // of the frame that ended the reading
     while (src.Next(line)) {
         // The title line: the frame's energy is its last word.
         const size_t blank = line.find_last_of(' ');
@@ -495,7 +495,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
         started = started || (whole && !kxTrim(line).empty());
         whole = whole && src.Next(line);
         if (!whole) {
-            if (started) why = kxFileEndsInsideIt;
+            if (started) why = kxStepDamage::FileCut();
             break;
         }
         if (out.periodic) {
@@ -517,7 +517,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
                 group = GetSpcGrpNr(symbol, &origin, &axis, code, &choice, &named);
             }
             if (!src.Next(line)) {
-                why = kxFileEndsInsideIt;
+                why = kxStepDamage::FileCut();
                 break;
             }
         }
@@ -539,18 +539,18 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
             for (size_t i = 0; i < 3 && why.empty(); ++i) {
                 const std::string_view word = i + 1 < w.size() ? w[i + 1] : std::string_view();
                 if (!kxParseReal(word.data(), word.size(), &site.pos[i]))
-                    why = kxLineSaid(src.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(word.substr(0, 30)))));
+                    why = kxStepDamage::At(src.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(word.substr(0, 30)))));
             }
             if (!why.empty()) break;
             frame.sites.push_back(site);
         } while (src.Next(line));
         // A frame that the end of the file cuts before its "end" line is left out.
-        if (why.empty() && !closed) why = kxFileEndsInsideIt;
-        if (why.empty() && frame.sites.empty()) why = kxLineSaid(src.LineNumber(), wxString("the frame holds no atoms"));
+        if (why.empty() && !closed) why = kxStepDamage::FileCut();
+        if (why.empty() && frame.sites.empty()) why = kxStepDamage::At(src.LineNumber(), "the frame holds no atoms");
         if (!why.empty()) break;
         // The atoms of a trajectory are matched by their order: a frame of another size ends it.
         if (!s.frames.empty() && frame.sites.size() != s.frames.front().sites.size()) {
-            why = kxLineSaid(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first frame", frame.sites.size(), s.frames.front().sites.size()));
+            why = kxStepDamage::At(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first frame", frame.sites.size(), s.frames.front().sites.size()));
             break;
         }
         s.frames.push_back(std::move(frame));
@@ -559,7 +559,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
     }
     if (s.frames.empty()) {
         // A damaged first frame leaves nothing to show: what is wrong, with its line.
-        if (why.StartsWith("line ")) out.error = kxLineSaidAlone(why);
+        if (why.LineDamaged()) out.error = kxLineSaidAlone(why.words);
         return false;
     }
     if (!why.empty()) out.damage = kxDamagedFrameNote(s.frames.size(), why);

@@ -54,7 +54,7 @@ _gstep* GamessReader::NewStep(mol* m)
     return s;
 }
 
-int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, wxString* damage)
+int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, kxStepDamage* damage)
 {
     const int step = stepCount - 1;
     // Every block's numbers are checked; the first block sets the count of atoms the later ones
@@ -81,9 +81,9 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
         for (size_t k = size_t(symbolToken) + 1; k <= 5 && strict; ++k) {
             double v = 0;
             if (!t.Has(k) && lineBuf.Ended()) {
-                if (later) *damage = kxFileEndsInsideIt;
+                if (later) *damage = kxStepDamage::FileCut();
             } else if (!kxParseReal(std::string(t.Word(k)), &v)) {
-                *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(k).substr(0, 30)))));
+                *damage = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(k).substr(0, 30)))));
             }
             if (!damage->empty()) return -1;
         }
@@ -91,8 +91,8 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
         lineBuf.Next();
     }
     if (later && !refused && rows.size() != m->atoms->GetCount()) {
-        *damage = lineBuf.Exhausted() ? wxString(kxFileEndsInsideIt)
-                                      : kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first frame", rows.size(), m->atoms->GetCount()));
+        *damage = lineBuf.Exhausted() ? kxStepDamage::FileCut()
+                                      : kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first frame", rows.size(), m->atoms->GetCount()));
         return -1;
     }
     int count = 0;

@@ -56,7 +56,7 @@ protected:
     // the block. With `damage`, a later block (stepCount > 1) with a coordinate that is no number,
     // fewer atoms than the first or cut by the end of the file moves no atom: `damage` says why
     // with its line, and the result is -1.
-    int ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, wxString* damage = nullptr);
+    int ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, kxStepDamage* damage = nullptr);
     // The dipole block: x, y and z (get_gamdp) from the fourth line on.
     void ReadDipole(mol* m);
     // Mulliken charges from gross populations (charge_gamess), one line per atom after two lines,

@@ -18,7 +18,7 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
     enum Kind { None, Coordinates, Dipole, Populations, Energy, Frequencies, OrbitalTable, Orbitals, NaturalOrbitals };
     int stepCount = 0, atomCount = 0;
     _gstep* step = nullptr;
-    wxString damage;  // why a geometry stopped the reading
+    kxStepDamage damage;  // why a geometry stopped the reading
     // A run of zeros passed over leaves out the step whose text it cuts: from its geometry to the
     // next.
     lineBuf.File()->LeaveOutCutSteps(
@@ -110,9 +110,9 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
         }
         if (!damage.empty() || lineBuf.Ended()) break;
     }
-    if (stepCount == 0 && damage.StartsWith("line ")) {
+    if (stepCount == 0 && damage.LineDamaged()) {
         // A damaged first geometry leaves none to show: its line is told.
-        kxGetUi().Message(kxLineSaidAlone(damage));
+        kxGetUi().Message(kxLineSaidAlone(damage.words));
         refused = true;
         return;
     }

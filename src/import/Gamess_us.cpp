@@ -71,7 +71,7 @@ void GamessUS::ReadOutput(mol* m)
     bool bohr = false;
     _gstep* step = nullptr;
     std::string line;  // the energy line, kept while later lines are looked at
-    wxString damage;   // why a later geometry stopped the reading
+    kxStepDamage damage;  // why a later geometry stopped the reading
     // A run of zeros passed over leaves out the cycle whose text it cuts: from its geometry to the
     // next.
     lineBuf.File()->LeaveOutCutSteps(
@@ -210,9 +210,9 @@ void GamessUS::ReadOutput(mol* m)
         }
         if (!damage.empty() || lineBuf.Ended()) break;
     }
-    if (stepCount == 0 && damage.StartsWith("line ")) {
+    if (stepCount == 0 && damage.LineDamaged()) {
         // A damaged first geometry leaves none to show: its line is told.
-        kxGetUi().Message(kxLineSaidAlone(damage));
+        kxGetUi().Message(kxLineSaidAlone(damage.words));
         refused = true;
         return;
     }
@@ -368,9 +368,9 @@ void GamessUS::ReadInput(mol* m)
             const int z = t.Int(2);
             if (!kxKnownElement(*this, z, lineBuf.LineNumber(), t.Word(2))) return;
             // A row short of a coordinate (a deck cut inside it) would place its atom at 0 there.
-            wxString shortRow;
+            kxStepDamage shortRow;
             if (!kxRowHas(t, 3, 3, lineBuf.LineNumber(), &shortRow)) {
-                if (!refused) kxGetUi().Message(kxLineSaidAlone(shortRow));
+                if (!refused) kxGetUi().Message(kxLineSaidAlone(shortRow.words));
                 refused = true;
                 return;
             }

@@ -141,7 +141,7 @@ void gaussian::ReadOutput(int mode)
     _gstep* step = nullptr;
     const bool typeColumn = mode != GAUSSIAN_MODE_OUT92;
     kxTokens t;
-    wxString damage;  // why a later orientation block stopped the reading
+    kxStepDamage damage;  // why a later orientation block stopped the reading
     size_t firstRows = 0;  // atom rows of the first orientation block of the job
     // A run of zeros passed over leaves out the step whose text it cuts: from the orientation
     // block of the kind the steps follow (the first kind met) to the next.
@@ -221,21 +221,21 @@ void gaussian::ReadOutput(int mode)
                 Row r{t.Int(2), {t.Real(x), t.Real(x + 1), t.Real(x + 2)}};
                 for (size_t k = 0; k < 3 && damage.empty(); ++k)
                     if (!t.Has(x + k) && lineBuf.Ended()) {
-                        if (steps > 0) damage = kxFileEndsInsideIt;
+                        if (steps > 0) damage = kxStepDamage::FileCut();
                     } else if (!t.Has(x + k))
-                        damage = kxLineSaid(lineBuf.LineNumber(), wxString("the atom row holds no three coordinates"));
+                        damage = kxStepDamage::At(lineBuf.LineNumber(), "the atom row holds no three coordinates");
                     else if (!kxParseReal(std::string(t.Word(x + k)), &r.p[k]))
-                        damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(x + k).substr(0, 30)))));
+                        damage = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(x + k).substr(0, 30)))));
                 if (!damage.empty()) break;
                 rows.push_back(r);
                 lineBuf.Next();
             }
-            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = kxFileEndsInsideIt;
+            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = kxStepDamage::FileCut();
             // The atoms of the steps follow the rows of the first block by their order: a later
             // block with a row lost or one too many ends the steps.
             const size_t atomRows = size_t(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.z != -2; }));
             if (damage.empty() && steps > 0 && atomRows != firstRows)
-                damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atom rows, not the %zu of the first orientation", atomRows, firstRows));
+                damage = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("%zu atom rows, not the %zu of the first orientation", atomRows, firstRows));
             if (!damage.empty()) break;
             if (steps == 0) firstRows = atomRows;
             ++steps;
@@ -375,9 +375,9 @@ void gaussian::ReadOutput(int mode)
             break;
         }
     }
-    if (steps == 0 && damage.StartsWith("line ")) {
+    if (steps == 0 && damage.LineDamaged()) {
         // A damaged first orientation block leaves no geometry to show: its line is told.
-        kxGetUi().Message(kxLineSaidAlone(damage));
+        kxGetUi().Message(kxLineSaidAlone(damage.words));
         refused = true;
         return;
     }
@@ -667,9 +667,9 @@ bool gaussian::RowWhole(const kxTokens& t, size_t first)
 {
     // A Cartesian row short of a coordinate (a file cut inside it) would place its atom at 0
     // there: the input is refused, naming the row's line.
-    wxString shortRow;
+    kxStepDamage shortRow;
     if (kxRowHas(t, first, 3, lineBuf.LineNumber(), &shortRow)) return true;
-    if (!inputRefused_) kxGetUi().Message(kxLineSaidAlone(shortRow));
+    if (!inputRefused_) kxGetUi().Message(kxLineSaidAlone(shortRow.words));
     inputRefused_ = true;
     refused = true;
     return false;

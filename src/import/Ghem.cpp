@@ -60,7 +60,7 @@ ghem::ghem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, documen
             // Every atom takes its place from a row of three numbers: a row short of them, or none,
             // leaves no place to show it at, and the file is refused naming the line.
             size_t placed = 0;
-            wxString damage;
+            kxStepDamage damage;
             perAtom([&](kvo_atom* a) {
                 double p[3];
                 if (!damage.empty() || !kxRowReals(t, 2, 3, lineBuf.LineNumber(), p, &damage)) return;
@@ -68,7 +68,7 @@ ghem::ghem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, documen
                 ++placed;
             });
             if (damage.empty() && placed < atoms.size())
-                damage = kxLineSaid(lineBuf.LineNumber() + 1, wxString::Format("the file ends after %zu of the %zu atoms' coordinates", placed, atoms.size()));
+                damage = kxStepDamage::At(lineBuf.LineNumber() + 1, wxString::Format("the file ends after %zu of the %zu atoms' coordinates", placed, atoms.size()));
             if (kxTellStepDamage(*this, 0, damage)) return;
         } else if (lineBuf.Has("!PartialCharges") || lineBuf.Has("!Charges")) {
             // Ghemical names the section "!PartialCharges"; other programs write "!Charges".

@@ -175,33 +175,33 @@ bool kxTokens::Real(size_t n, double* value) const
     return Has(n);
 }
 
-bool kxRowHas(const kxTokens& t, size_t first, size_t n, size_t line, wxString* damage)
+bool kxRowHas(const kxTokens& t, size_t first, size_t n, size_t line, kxStepDamage* damage)
 {
     if (t.Has(first + n - 1)) return true;
-    *damage = kxLineSaid(line, wxString::Format("an atom row needs %zu numbers from its word %zu on", n, first));
+    *damage = kxStepDamage::At(line, wxString::Format("an atom row needs %zu numbers from its word %zu on", n, first));
     return false;
 }
 
-bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, wxString* damage)
+bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, kxStepDamage* damage)
 {
     if (!kxRowHas(t, first, n, line, damage)) return false;
     for (size_t k = 0; k < n; ++k) {
         const std::string_view w = t.Word(first + k);
         if (!kxParseReal(std::string(w), &out[k])) {
-            *damage = kxLineSaid(line, wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(w.substr(0, 30)))));
+            *damage = kxStepDamage::At(line, wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(w.substr(0, 30)))));
             return false;
         }
     }
     return true;
 }
 
-bool kxTellStepDamage(import_func& reader, size_t steps, const wxString& damage)
+bool kxTellStepDamage(import_func& reader, size_t steps, const kxStepDamage& damage)
 {
     if (damage.empty()) return false;
     if (steps == 0) {
-        if (!damage.StartsWith("line ")) return false;
+        if (!damage.LineDamaged()) return false;
         // A damaged first step leaves none to show: its line is told.
-        kxGetUi().Message(kxLineSaidAlone(damage));
+        kxGetUi().Message(kxLineSaidAlone(damage.words));
         reader.refused = true;
         return true;
     }

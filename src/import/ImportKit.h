@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/kxConstants.h"
+#include "base/kxStepDamage.h"
 #include "model/VolumeData.h"
 #include "model/kvorecords.h"
 
@@ -120,19 +121,20 @@ private:
 };
 
 // True when an atom row read on line `line` has tokens first .. first + n - 1 (its numbers): a row
-// cut short, or short of a number, is none. False, with "line 12: an atom row needs 3 numbers from
-// its word 2 on" in `damage`, otherwise.
-bool kxRowHas(const kxTokens& t, size_t first, size_t n, size_t line, wxString* damage);
+// cut short, or short of a number, is none. False, with a damaged row told "line 12: an atom row
+// needs 3 numbers from its word 2 on" in `damage`, otherwise.
+bool kxRowHas(const kxTokens& t, size_t first, size_t n, size_t line, kxStepDamage* damage);
 // The numbers of tokens first .. first + n - 1 of an atom row read on line `line`, each a number
-// from end to end (kxParseReal: "-0.7.0106" is none). False, with why the row cannot be read in
-// `damage` ("line 12: \"-0.7.0106\" is not a number", or "line 12: an atom row needs ..." when the
-// row has fewer tokens), when one is not.
-bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, wxString* damage);
+// from end to end (kxParseReal: "-0.7.0106" is none). False, with the damaged row in `damage`
+// ("line 12: \"-0.7.0106\" is not a number", or "line 12: an atom row needs ..." when the row has
+// fewer tokens), when one is not.
+bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, kxStepDamage* damage);
 class import_func;
-// What a reader of geometry steps does once its reading stopped at damage (`damage` non-empty)
+// What a reader of geometry steps does once its reading stopped at damage (`damage` not empty)
 // after `steps` whole steps: a later step is told as a damaged frame, the steps before it kept;
-// a damaged first step that names its line refuses the file with that line (true: refused).
-bool kxTellStepDamage(import_func& reader, size_t steps, const wxString& damage);
+// a first step with a line that cannot be read (kxStepDamage::LineDamaged) refuses the file with
+// that line (true: refused). A first step the file cuts is left to the reader.
+bool kxTellStepDamage(import_func& reader, size_t steps, const kxStepDamage& damage);
 
 // The files in the folder of `file` whose names match `pattern` (wildcards * and ?): regular files
 // of size above 0, sorted by name. A folder path that does not begin with "/" gets "./" in front,

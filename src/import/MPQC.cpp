@@ -98,9 +98,9 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, kxNote* n
                 return false;
             }
             if (note) {
-                wxString why = !closed && error->empty() ? wxString(kxFileEndsInsideIt) : *error;
-                if (closed) why = kxLineSaid(src.LineNumber(), wxString("the geometry holds no atoms"));
-                why = kxLineSaidWithin(why);
+                kxStepDamage why = !closed && error->empty() ? kxStepDamage::FileCut()
+                                                             : kxStepDamage::Said(src.LineNumber(), *error);
+                if (closed) why = kxStepDamage::At(src.LineNumber(), "the geometry holds no atoms");
                 *note = kxDamagedFrameNote(out.frames.size(), why);
             }
             break;
@@ -110,7 +110,7 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, kxNote* n
         if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
             if (note)
                 *note = kxDamagedFrameNote(out.frames.size(),
-                                           kxLineSaid(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first geometry", frame.sites.size(), out.frames.front().sites.size())));
+                                           kxStepDamage::At(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first geometry", frame.sites.size(), out.frames.front().sites.size())));
             break;
         }
         out.frames.push_back(std::move(frame));

@@ -332,15 +332,15 @@ bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error)
             if (bad) break;
         }
         if (bad || long(frame.sites.size()) < count) {
-            const wxString why = kxLineSaid(src.LineNumber(), wxString("the atom table of the unit cell is broken or cut short"));
+            const kxStepDamage why = kxStepDamage::At(src.LineNumber(), "the atom table of the unit cell is broken or cut short");
             if (last.sites.empty()) {
-                *error = kxLineSaidAlone(why);
+                *error = kxLineSaidAlone(why.words);
                 return false;
             }
             // A later geometry that cannot be read: the one before it is shown, and this one told
             // (as cut when the text ends inside its table).
             const bool cut = !bad && !src.Next(line);
-            kxGetUi().Tell(kxDamagedLastFrameNote(geometries + 1, cut ? wxString(kxFileEndsInsideIt) : why, cut));
+            kxGetUi().Tell(kxDamagedLastFrameNote(geometries + 1, cut ? kxStepDamage::FileCut() : why));
             break;
         }
         ++geometries;

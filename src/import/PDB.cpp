@@ -49,7 +49,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
     bool inModel = false;
     bool haveCell = false;
     bool ended = false;  // at an END record
-    wxString why;        // of a later model that ended the reading
+    kxStepDamage why;    // of a later model that ended the reading
     std::string groupText;
     // A run of zeros passed over leaves out the model whose text it cuts, from its MODEL record
     // to the next.
@@ -90,7 +90,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
             // The atoms of the models are matched by their order: a later model of another size,
             // or of none, ends them.
             if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
-                why = kxLineSaid(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first model", frame.sites.size(), out.frames.front().sites.size()));
+                why = kxStepDamage::At(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first model", frame.sites.size(), out.frames.front().sites.size()));
                 frame.sites.clear();
                 break;
             }
@@ -110,7 +110,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
             }
         if (!error->empty()) {
             // A later model with a record that cannot be read: the models before it are kept.
-            why = kxLineSaidWithin(*error);
+            why = kxStepDamage::Said(src.LineNumber(), *error);
             error->clear();
             frame.sites.clear();
             break;
@@ -148,7 +148,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
     }
     // A later model that the end of the file cuts before its ENDMDL is left out.
     if (why.empty() && inModel && !ended && !out.frames.empty()) {
-        why = kxFileEndsInsideIt;
+        why = kxStepDamage::FileCut();
         frame.sites.clear();
     }
     if (!frame.sites.empty() && (out.frames.empty() || frame.sites.size() == out.frames.front().sites.size()))

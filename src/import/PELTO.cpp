@@ -37,7 +37,7 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
 
     int flags = 0, steps = 0;
     bool goOn = true;
-    wxString damage;  // why a block of coordinates stopped the reading
+    kxStepDamage damage;  // why a block of coordinates stopped the reading
     // A run of zeros passed over leaves out the step whose text it cuts: from its block of
     // coordinates to the next.
     lineBuf.LeaveOutCutStepsAfterHere(
@@ -49,9 +49,9 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
             goOn = Block(&steps, &damage);
     }
 
-    if (steps == 0 && damage.StartsWith("line ")) {
+    if (steps == 0 && damage.LineDamaged()) {
         // A damaged first block leaves no step to show: its line is told.
-        kxGetUi().Message(kxLineSaidAlone(damage));
+        kxGetUi().Message(kxLineSaidAlone(damage.words));
         refused = true;
         return;
     }
@@ -119,13 +119,13 @@ bool solsim::HeaderLine(int* flags)
     return true;
 }
 
-bool solsim::Block(int* steps, wxString* damage)
+bool solsim::Block(int* steps, kxStepDamage* damage)
 {
     mol* m = record;
     if (doc) doc->nextAtomNum = 0;
     const bool first = *steps == 0;
     if (!lineBuf.NextOfFile() || !lineBuf.NextOfFile()) {
-        if (!first) *damage = kxFileEndsInsideIt;
+        if (!first) *damage = kxStepDamage::FileCut();
         return false;
     }
     // The rows of the block are read whole first: a block with a row that is no atom, another
@@ -142,28 +142,28 @@ bool solsim::Block(int* steps, wxString* damage)
         t.Split(lineBuf.View());
         if (t.Count() < 5) {
             if (!first || !lineBuf.Ended())
-                *damage = lineBuf.Ended() ? wxString(kxFileEndsInsideIt)
-                                          : kxLineSaid(lineBuf.LineNumber(), wxString("an atom row needs a number, a symbol and three "
-                                                             "coordinates"));
+                *damage = lineBuf.Ended() ? kxStepDamage::FileCut()
+                                          : kxStepDamage::At(lineBuf.LineNumber(), "an atom row needs a number, a symbol and three "
+                                                                                   "coordinates");
             break;
         }
         if (!Known(Element(t.Word(2)), t.Word(2))) return false;
         Row r{Element(t.Word(2)), {0, 0, 0}, t.Has(6) && t.Word(6).find("Ch") != std::string_view::npos, 0};
         for (size_t k = 0; k < 3 && damage->empty(); ++k)
             if (!kxParseReal(std::string(t.Word(3 + k)), &r.p[k]))
-                *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(3 + k).substr(0, 30)))));
+                *damage = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(3 + k).substr(0, 30)))));
         if (!damage->empty()) break;
         if (r.charge) r.q = t.Real(7);
         rows.push_back(r);
         if (!lineBuf.NextOfFile()) {
-            if (!first) *damage = kxFileEndsInsideIt;
+            if (!first) *damage = kxStepDamage::FileCut();
             break;
         }
     }
     if (!damage->empty() || !lineBuf.Has(" *****")) return false;
     if (rows.empty() || (!first && rows.size() != m->atoms->GetCount())) {
-        *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), first ? size_t(0) : m->atoms->GetCount()));
-        if (rows.empty()) *damage = kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"));
+        *damage = kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), first ? size_t(0) : m->atoms->GetCount()));
+        if (rows.empty()) *damage = kxStepDamage::At(lineBuf.LineNumber(), "the block holds no atoms");
         return false;
     }
     _gstep* step = NewStep();

@@ -15,6 +15,6 @@ private:
     bool HeaderLine(int* flags);
     // Reads a block of coordinates as a step; false at its end, with what stopped the reading
     // in `damage` when the block cannot be read.
-    bool Block(int* steps, wxString* damage);
+    bool Block(int* steps, kxStepDamage* damage);
     void StepValues(_gstep* step);
 };

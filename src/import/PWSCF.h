@@ -37,7 +37,7 @@ private:
     kxLineBuffer lineBuf;
     double factor_ = 1.0;  // the lattice parameter, Angstrom
     int blocks_ = 0;       // position blocks read
-    wxString damage_;      // a position row that cannot be read: the reading ends before its step
+    kxStepDamage damage_;  // a position row that cannot be read: the reading ends before its step
     // The lattice rows of the last cell read (Angstrom), for positions given in crystal
     // coordinates, and whether the last position block was a Cartesian one not yet followed by
     // a cell: older versions list the same geometry again in crystal coordinates after it.

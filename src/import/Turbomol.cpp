@@ -40,7 +40,7 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
 {
     if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
     int blocks = 0;
-    wxString damage;  // why a block stopped the reading
+    kxStepDamage damage;  // why a block stopped the reading
     // The reading goes on from the line the detection recognised. A program header before it that
     // a stray control byte spoils ("TU?RBOMOLE") let the detection pass over it to a later one,
     // and the steps between would be lost in silence: the lines before are looked at again.
@@ -76,13 +76,13 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
     kxStepSummary(m, blocks);
 }
 
-bool turbomol::CoordinateBlock(int block, wxString* damage)
+bool turbomol::CoordinateBlock(int block, kxStepDamage* damage)
 {
     mol* m = record;
     lineBuf.Next();
     const bool first = block == 0;
     if (lineBuf.Exhausted()) {
-        if (!first) *damage = kxFileEndsInsideIt;
+        if (!first) *damage = kxStepDamage::FileCut();
         return false;
     }
     // The rows are read whole first: a block with a row that cannot be read, another count of
@@ -97,16 +97,16 @@ bool turbomol::CoordinateBlock(int block, wxString* damage)
         t.Split(lineBuf.View());
         const int type = Element(t.Word(4));
         if (!first && t.Has(4) && (type < 0 || type > 109)) {
-            *damage = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), t.Word(4)));
+            *damage = kxStepDamage::Said(lineBuf.LineNumber(), kxNoElementMessage(lineBuf.LineNumber(), t.Word(4)));
             return false;
         }
         Row r{type, {0, 0, 0}};
         if (!kxRowReals(t, 1, 3, lineBuf.LineNumber(), r.p, damage) || !t.Has(4)) {
             if (damage->empty())
-                *damage = kxLineSaid(lineBuf.LineNumber(), wxString("an atom row needs three coordinates and an element"));
+                *damage = kxStepDamage::At(lineBuf.LineNumber(), "an atom row needs three coordinates and an element");
             // A row that nothing follows is one the end of the file cuts: a cut block.
-            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
-            if (first && !damage->StartsWith("line ")) damage->clear();
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxStepDamage::FileCut();
+            if (first && !damage->LineDamaged()) damage->clear();
             return false;
         }
         if (!Known(type, t.Word(4))) return false;
@@ -114,15 +114,15 @@ bool turbomol::CoordinateBlock(int block, wxString* damage)
         // The end of the file ends the first block; a later one has its closing blank line.
         if (!lineBuf.NextOfFile()) {
             if (!first) {
-                *damage = kxFileEndsInsideIt;
+                *damage = kxStepDamage::FileCut();
                 return false;
             }
             break;
         }
     }
     if (rows.empty() || (!first && rows.size() != m->atoms->GetCount())) {
-        *damage = rows.empty() ? kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"))
-                               : kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), m->atoms->GetCount()));
+        *damage = rows.empty() ? kxStepDamage::At(lineBuf.LineNumber(), "the block holds no atoms")
+                               : kxStepDamage::At(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), m->atoms->GetCount()));
         return false;
     }
     m->curGStep = NewStep();

@@ -18,7 +18,7 @@ public:
 private:
     // Reads the coordinate block whose title line was read last as step `block` (from 0); false,
     // with no step made, when it cannot be read (then `damage` says why, when it is worth telling).
-    bool CoordinateBlock(int block, wxString* damage);
+    bool CoordinateBlock(int block, kxStepDamage* damage);
     // Reads `count` frequencies from token 2 on of the line read last, as modes numbered `first`.
     void Frequencies(_freq_set* set, int first, int count);
 };

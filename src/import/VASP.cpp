@@ -465,10 +465,10 @@ bool vasp::Read_OUTCAR()
         }
         return fromLines && ReadPoscarText(buf);
     }
-    if (o.steps.empty() && o.damageAtLine) {
+    if (o.steps.empty() && o.damage.LineDamaged()) {
         // A first ionic step that cannot be read leaves no step before it to show: its line is told
         // and the file refused, as a step the program printed as no number is no step.
-        kxReportReadError("VASP OUTCAR", wxString::FromUTF8(kxLineSaidAlone(o.damage).c_str()));
+        kxReportReadError("VASP OUTCAR", kxLineSaidAlone(o.damage.words));
         return false;
     }
     // (Text that damage ended, zeros or a stray byte, is told by what ended it.)
@@ -479,7 +479,7 @@ bool vasp::Read_OUTCAR()
         // with the whole steps before it kept.
         if (o.lastStepCut) o.steps.pop_back();
         o.truncated = true;
-        o.damage = kxFileEndsInsideIt;
+        o.damage = kxStepDamage::FileCut();
     }
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
@@ -549,7 +549,7 @@ bool vasp::Read_OUTCAR()
     Finish(o.ibrion == 0 ? DATA_BOX : DATA_CRYSTAL);
     // A later step that stopped the reading is told, with the steps kept before it.
     if (o.truncated && !o.steps.empty() && !o.damage.empty())
-        kxGetUi().Tell(kxDamagedFrameNote(o.steps.size(), wxString::FromUTF8(o.damage)));
+        kxGetUi().Tell(kxDamagedFrameNote(o.steps.size(), o.damage));
     return true;
 }
 
@@ -607,7 +607,7 @@ bool vasp::Read_VASPRUN()
     // A later step that stopped the reading is told, with the steps kept before it; a file that
     // ends early says where, and which of its bands and densities of states are shown whole.
     kxNote note;
-    if (!r.damage.empty()) note = kxDamagedFrameNote(r.steps.size(), wxString::FromUTF8(r.damage));
+    if (!r.damage.empty()) note = kxDamagedFrameNote(r.steps.size(), r.damage);
     if (r.truncated) {
         wxArrayString shown;
         // Bands drawn without the Fermi energy they are read against say so.
@@ -621,7 +621,7 @@ bool vasp::Read_VASPRUN()
                                                    : "The file ends inside " + wxString::FromUTF8(r.cutInside) +
                                                          " of its last calculation";
         const wxString pages = what.empty() ? wxString("no band or DOS page is shown (the file holds none whole).")
-                                            : what + (shown.size() > 1 || shown[0].StartsWith("the bands") ? " are shown." : " is shown.");
+                                            : what + (shown.size() > 1 || bands ? " are shown." : " is shown.");
         if (note.empty())
             note.text = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
         else if (!r.cutInside.empty() || !what.empty())

@@ -1426,7 +1426,7 @@ bool OutcarScan::ReadStep()
     if (n <= 0) return true;
     if (!EnoughTextFor(n, 12)) {
         out_.truncated = true;
-        out_.damage = kxFileEndsInsideIt;
+        out_.damage = kxStepDamage::FileCut();
         return false;
     }
     OutcarStep step;
@@ -1441,9 +1441,8 @@ bool OutcarScan::ReadStep()
                     });
     if (!ok) {
         out_.truncated = true;
-        out_.damageAtLine = !lc_.AtEnd();
-        out_.damage = lc_.AtEnd() ? std::string(kxFileEndsInsideIt)
-                                  : kxLineSaid(FileLine(lc_.LineNumber()), "an atom row needs six numbers");
+        out_.damage = lc_.AtEnd() ? kxStepDamage::FileCut()
+                                  : kxStepDamage::At(FileLine(lc_.LineNumber()), "an atom row needs six numbers");
         return false;
     }
     // The table closes with a rule after its last atom: a row more is a row of another step.
@@ -1451,8 +1450,7 @@ bool OutcarScan::ReadStep()
     const bool more = lc_.Next(rule) && Trim(rule).substr(0, 3) != "---";
     if (more) {
         out_.truncated = true;
-        out_.damageAtLine = true;
-        out_.damage = kxLineSaid(FileLine(lc_.LineNumber()), "a row more than the " + std::to_string(n) + " atoms of the run");
+        out_.damage = kxStepDamage::At(FileLine(lc_.LineNumber()), "a row more than the " + std::to_string(n) + " atoms of the run");
         return false;
     }
     step.magX.swap(pendX_);
@@ -1474,7 +1472,7 @@ void OutcarScan::ReadCell()
     });
     if (!ok) {
         if (lc_.AtEnd()) out_.truncated = headerDone_;
-        if (out_.truncated) out_.damage = kxFileEndsInsideIt;
+        if (out_.truncated) out_.damage = kxStepDamage::FileCut();
         return;
     }
     cell_ = c;
@@ -1957,8 +1955,8 @@ void VasprunScan::End(std::string_view name)
                int(cur_.fractional.size()) != atomCount_) {
         // A calculation's positions with a row lost or one too many: the calculations before it
         // are kept, and it is told with the line that closes its positions.
-        out_.damage = kxLineSaid(LineOf(OffsetOf(name)), std::to_string(cur_.fractional.size()) + " positions, not the " +
-                                                             std::to_string(atomCount_) + " atoms of the file");
+        out_.damage = kxStepDamage::At(LineOf(OffsetOf(name)), std::to_string(cur_.fractional.size()) + " positions, not the " +
+                                                                   std::to_string(atomCount_) + " atoms of the file");
         target_ = nullptr;
     } else if (tag == "structure" && target_) {
         EndStructure(name);
@@ -2000,8 +1998,8 @@ void VasprunScan::EndStructure(std::string_view name)
     if (!ok && target_ == &cur_ && atomCount_ > 0 && n != atomCount_) {
         // A calculation's structure with a position row lost or one too many (or none): the
         // calculations before it are kept, and it is told with the line that closes it.
-        out_.damage = kxLineSaid(LineOf(OffsetOf(name)),
-                                 std::to_string(n) + " positions, not the " + std::to_string(atomCount_) + " atoms of the file");
+        out_.damage = kxStepDamage::At(LineOf(OffsetOf(name)),
+                                       std::to_string(n) + " positions, not the " + std::to_string(atomCount_) + " atoms of the file");
         target_ = nullptr;
         return;
     }
@@ -2160,7 +2158,7 @@ void VasprunScan::StopAt(std::string_view text)
 {
     const std::string_view row = Trim(text);
     const size_t at = OffsetOf(text) + size_t(std::max<std::ptrdiff_t>(0, row.data() - text.data()));
-    out_.damage = kxLineSaid(LineOf(at), "\"" + std::string(row.substr(0, 60)) + "\" is not three numbers");
+    out_.damage = kxStepDamage::At(LineOf(at), "\"" + std::string(row.substr(0, 60)) + "\" is not three numbers");
 }
 
 size_t VasprunScan::LineOf(size_t offset) const
@@ -2225,10 +2223,10 @@ bool VasprunScan::Finish(std::string& error)
         }
     }
     if (out_.truncated && inCalc_ && !out_.steps.empty() && out_.damage.empty())
-        out_.damage = kxFileEndsInsideIt;
+        out_.damage = kxStepDamage::FileCut();
     // A damaged first structure leaves no structure before it to show: the file is refused.
     if (Stopped() && out_.steps.empty()) {
-        error = kxLineSaidAlone(out_.damage);
+        error = kxLineSaidAlone(out_.damage.words.utf8_string());
         return false;
     }
     if (initialComplete_) {

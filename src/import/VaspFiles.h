@@ -8,6 +8,7 @@
 // small pieces).
 #pragma once
 
+#include "base/kxStepDamage.h"
 #include "base/kxTextBuffer.h"
 
 #include <array>
@@ -172,8 +173,7 @@ struct Outcar {
     double potim = 0;                    // time step (fs)
     std::vector<OutcarStep> steps;       // complete ionic steps
     bool truncated = false;              // the reading ended inside a step
-    std::string damage;                  // why: "the file ends inside it", or the line and fault
-    bool damageAtLine = false;           // the damage is a line that cannot be read, not the end
+    kxStepDamage damage;                 // why: "the file ends inside it", or the line and fault
     // A pseudopotential names no element (ParseOutcar is false).
     bool unknownElement = false;
     // The text ended, not stopped by damage, inside an ionic step that came after the whole ones:
@@ -260,7 +260,7 @@ struct Vasprun {
     std::string cutInside;
     // Why a structure stopped the reading ("line 184: ..." or "the file ends inside it"); of the
     // first structure, ParseVasprun is false with it as the error.
-    std::string damage;
+    kxStepDamage damage;
     // An atom whose element neither its symbol nor a pseudopotential names (ParseVasprun is false).
     bool unknownElement = false;
     std::map<std::string, std::string> incar;   // the INCAR tags echoed in the file

@@ -297,7 +297,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
     // A later frame that stops the reading is told, with the frames kept before it (`cut`: the
     // end of the text cut it).
     auto stopped = [&](const wxString& why, bool cut = false) {
-        if (note) *note = kxDamagedFrameNote(out.frames.size(), why, cut);
+        if (note) *note = kxDamagedFrameNote(out.frames.size(), {cut ? kxDamageKind::Cut : kxDamageKind::Row, 0, why});
     };
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text

@@ -577,8 +577,8 @@ TEST(FileReading, HeldNotesAreTakenByTheirKind)
     {
         kxHeldMessages held;
         held.Message(lookalike);
-        held.Tell(kxDamagedFrameNote(3, kxFileEndsInsideIt));
-        held.Tell(kxDamagedFrameNote(3, "line 9: \"x\" is not a number"));
+        held.Tell(kxDamagedFrameNote(3, kxStepDamage::FileCut()));
+        held.Tell(kxDamagedFrameNote(3, kxStepDamage::At(9, "\"x\" is not a number")));
         EXPECT_EQ(held.CountIf(kxIsStepNote), 2u);
         EXPECT_EQ(held.CountIf(kxIsCutStepNote), 1u);
         held.NameLastLine(40);
@@ -757,11 +757,13 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"relax.out", "import/turbomole/water-relax.out", "                    atomic coordinates", 1, 3, 1},
         {"nacl-opt.out", "import/crystal14/nacl-opt.out", " ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 1, 0, true},
     };
-    enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut, StrayByte, StrayFirst };
+    enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut, StrayByte, StrayFirst,
+                  ZerosInFirst };
     const char* damageName[] = {"a coordinate that is no number", "an atom row missing", "an atom row too many",
                                 "no atom rows", "a damaged first frame", "binary bytes over the file",
                                 "zeros after the end", "cut inside an atom row", "a stray byte in a coordinate",
-                                "a stray byte in a coordinate of the first frame"};
+                                "a stray byte in a coordinate of the first frame",
+                                "zeros from inside an atom row of the first frame on"};
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
         // The first atom row of a frame (from 1): where it starts.
@@ -813,7 +815,13 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         const size_t frameLine = filereading::LineOf(text, at) - size_t(row.rowsAfter);
         const size_t rowEnd = lineEnd(at, row.rowLines);
         const size_t framesEnd = lineEnd(at, row.atoms * row.rowLines);
-        for (int d = BadNumber; d <= StrayFirst; ++d) {
+        // Inside the numbers of the first frame's second atom (its first when it has one): a whole
+        // row before the zeros.
+        const size_t firstCut = [&] {
+            const size_t r = lineEnd(firstRow(1), (row.atoms > 1 ? row.rowLines : 0) + row.numbersAfter);
+            return r + (text.find('\n', r) - r) / 2;
+        }();
+        for (int d = BadNumber; d <= ZerosInFirst; ++d) {
             SCOPED_TRACE(std::string(row.name) + ", " + damageName[d]);
             std::string t;
             switch (d) {
@@ -833,6 +841,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             case Cut: t = text.substr(0, at + (text.find('\n', at) - at) / 2); break;
             case StrayByte: t = bell(at); break;
             case StrayFirst: t = bell(firstRow(1)); break;
+            case ZerosInFirst: t = text.substr(0, firstCut) + std::string(8192, '\0'); break;
             }
             filereading::OpenWindow w;
             WriteFile(w.dir.file(row.name), t);
@@ -841,6 +850,36 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             // (Each cell goes on to the next when it fails, so that the table shows every cell.
             // A question a reader asks, such as CPMD's about its trajectory file, is no message.)
             const std::vector<wxString> told = rec.ui.Messages();
+            if (d == ZerosInFirst) {
+                // The reader's damage here is a cut, which no line of the file holds: the first
+                // frame is not refused as a damaged one. What the zeros cut is told once, with the
+                // line they begin on (the file's own); a frame shown from before them is told as
+                // one whose atoms may be missing, never as whole. (A reader may say besides what
+                // it read to, as vasprun.xml's does of its bands.)
+                const auto zeros = std::find_if(told.begin(), told.end(), [](const wxString& s) {
+                    return s.Contains("the file holds binary zeros from byte");
+                });
+                if (zeros == told.end() || std::count_if(told.begin(), told.end(), [](const wxString& s) {
+                                               return s.Contains("binary zeros");
+                                           }) != 1) {
+                    ADD_FAILURE() << "the zeros are not told once: " << told.size() << " messages";
+                    continue;
+                }
+                EXPECT_EQ(filereading::NamedLine(*zeros), filereading::LineOf(t, firstCut)) << *zeros;
+                for (const kxRecorderUi::Entry& e : rec.ui.entries)
+                    if (e.kind == kxRecorderUi::MESSAGE) EXPECT_FALSE(kxIsStepNote(e.note)) << e.text;
+                if (opened) {
+                    EXPECT_EQ(w.Count(), 1);
+                    const bool mayBeMissing = std::any_of(rec.ui.entries.begin(), rec.ui.entries.end(), [](const kxRecorderUi::Entry& e) {
+                        return e.kind == kxRecorderUi::MESSAGE && e.note == kxNoteKind::AtomsMayBeMissing;
+                    });
+                    EXPECT_TRUE(mayBeMissing) << *zeros;
+                } else {
+                    EXPECT_EQ(w.Count(), 0);
+                    EXPECT_TRUE(zeros->StartsWith("Could not open File!")) << *zeros;
+                }
+                continue;
+            }
             if (told.size() != 1u) {
                 ADD_FAILURE() << told.size() << " messages, not one; opened: " << opened << ", "
                               << (told.empty() ? wxString() : told[0]);
@@ -906,22 +945,24 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
                 EXPECT_EQ(kind, kxNoteKind::StepDamaged);
             else
                 EXPECT_TRUE(kxIsStepNote(kind)) << int(kind);
-            // The last frame kept is the sound file's (of a reader that shows only the last
-            // geometry, the one shown is an earlier one).
+            // Every frame kept is the sound file's, with its atoms (of a reader that shows only the
+            // last geometry, the one shown is an earlier one).
             if (row.lastOnly && d != ZerosAfter) continue;
             if (m->atoms->GetCount() != whole->atoms->GetCount() || kept < 1 || kept > frames) {
                 ADD_FAILURE() << m->atoms->GetCount() << " atoms, " << kept << " frames";
                 continue;
             }
-            auto a = whole->atoms->begin();
-            for (kvo_atom* b : *m->atoms) {
-                const veca* p = b->GetPosRef(int(kept - 1));
-                const veca* q = (*a)->GetPosRef(int(kept - 1));
-                EXPECT_EQ(b->GetType(), (*a)->GetType());
-                EXPECT_DOUBLE_EQ(p->x, q->x);
-                EXPECT_DOUBLE_EQ(p->y, q->y);
-                EXPECT_DOUBLE_EQ(p->z, q->z);
-                ++a;
+            for (size_t s = 0; s < kept; ++s) {
+                auto a = whole->atoms->begin();
+                for (kvo_atom* b : *m->atoms) {
+                    const veca* p = b->GetPosRef(int(s));
+                    const veca* q = (*a)->GetPosRef(int(s));
+                    EXPECT_EQ(b->GetType(), (*a)->GetType());
+                    EXPECT_DOUBLE_EQ(p->x, q->x) << "frame " << s + 1;
+                    EXPECT_DOUBLE_EQ(p->y, q->y) << "frame " << s + 1;
+                    EXPECT_DOUBLE_EQ(p->z, q->z) << "frame " << s + 1;
+                    ++a;
+                }
             }
         }
     }

@@ -37,9 +37,9 @@ schakal::schakal(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, d
             // A row short of a coordinate (a file cut inside it) would place its atom at 0 there,
             // and the group would copy it to places the file never gave: the file is refused,
             // naming the row's line (a cut last row is then left out by the opening).
-            wxString shortRow;
+            kxStepDamage shortRow;
             if (!kxRowHas(t, 3, 3, lineBuf.LineNumber(), &shortRow)) {
-                kxGetUi().Message(kxLineSaidAlone(shortRow));
+                kxGetUi().Message(kxLineSaidAlone(shortRow.words));
                 helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
                 return;
             }

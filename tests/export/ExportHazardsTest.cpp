@@ -1215,3 +1215,41 @@ TEST(ExportHazards, AtomsAtAFaceWrittenOnce)
         }
     }
 }
+
+// O alone 0.999 of an axis below its top face (0.003 A on a 3 A axis, within the face snap; 0.02
+// and 3.5 A on a 20 and a 3,476 A axis): a real atom of a relaxed cell with no copy at the bottom.
+// The view shows it where its file puts it, and the phonon set-up and the POSCAR writer write it
+// there, once, not moved onto the other face.
+TEST(ExportHazards, AHairBelowAFaceStaysWhereTheViewShowsIt)
+{
+    for (double length : {3.0, 5.0, 20.0, 3476.0}) {
+        SCOPED_TRACE(length);
+        const FaceColumn c{"hair", {length, 6, 7}, {{"O", {0.999, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}}, 2};
+        TempDir dir;
+        WriteFile(dir.file("POSCAR"), FacePoscar(c));
+        WriteFile(dir.file("INCAR"), "ENCUT = 400\n");
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(dir.file("POSCAR"));
+        ASSERT_NE(doc, nullptr);
+        auto oxygenOf = [&](const std::string& text) {
+            size_t stated = 0;
+            std::vector<std::array<double, 3>> places;
+            EXPECT_TRUE(FacePoscarLayout(text, stated, places)) << text;
+            EXPECT_EQ(places.size(), 2u) << text;
+            // O is the one off the middle of the cell.
+            for (const auto& p : places)
+                if (std::fabs(p[1] - 0.5) > 0.01) return p[0];
+            return -1.0;
+        };
+        const Structure shown = ProgramStructure(w, doc);
+        ASSERT_EQ(shown.places.size(), 2u);
+        double view = -1;
+        for (size_t i = 0; i < shown.places.size(); ++i)
+            if (shown.symbols[i] == "O") view = Fractions(shown.vectors, shown.places[i])[0];
+        EXPECT_NEAR(view, 0.999, 1e-9) << "File > Open";
+        kxPhononSetup setup(&w.core, doc);
+        setup.Init_Phon();
+        EXPECT_NEAR(oxygenOf(setup.PoscarText(-1, 0)), 0.999, 1e-9) << "phonon set-up";
+        EXPECT_NEAR(oxygenOf(Write(w, doc, FMT_VASP).text), 0.999, 1e-9) << "POSCAR";
+    }
+}

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr double kFaceTol = 0.001;
 constexpr double kDisplacement = 0.01;
 
 // The q path the job file offers, for the user to edit: Gamma, X, M, Gamma, R of a cell with
@@ -62,6 +61,13 @@ std::string ReadWhole(const wxString& path)
     std::ifstream in(static_cast<const char*>(path.fn_str()), std::ios::binary);
     if (!in) return std::string();
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lengths of the rows of a cell (Angstrom).
+void AxisLengths(const double rows[3][3], double out[3])
+{
+    for (int k = 0; k < 3; ++k)
+        out[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
 }
 
 bool MakeFolder(const std::string& path)
@@ -118,11 +124,27 @@ kxPhononSetup::kxPhononSetup(kxCore* frame, KorvixMolecule* doc) : frame(frame),
             const int step = finder.step;
             std::vector<kvo_atom*> atoms(first->atoms.begin(), first->atoms.end());
             std::vector<veca> frac(atoms.size());
-            kxNearIndex present(kFaceTol);
+            // On a face is within the writers' snap of it, and an image is drawn already where an
+            // atom stands within the merge distance of its place: lengths, so that an atom 3 A
+            // inside a 3,500 A cell is no atom on its face.
+            double rows[3][3], lengths[3], onFace[3];
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 3; ++j) rows[k][j] = double(built.cellMat[k][j]);
+            AxisLengths(rows, lengths);
+            kxFaceSnapWidths(lengths, onFace);
+            kxNearIndex present(kxSiteMergeDistance);
+            auto drawn = [&](double x, double y, double z) {
+                return present.FirstNear(x, y, z, -1, -1, [&](long k) {
+                           const std::array<double, 3> q = present.At(size_t(k));
+                           const double dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
+                           return std::sqrt(dx * dx + dy * dy + dz * dz) < kxSiteMergeDistance;
+                       }) >= 0;
+            };
             for (size_t i = 0; i < atoms.size(); ++i) {
                 if (!atoms[i] || !atoms[i]->HasPos(step)) continue;
-                Mult_PosRot(atoms[i]->GetPosRef(step), built.invCellMat, &frac[i]);
-                present.Add(frac[i].x, frac[i].y, frac[i].z, atoms[i]->GetType());
+                const veca* p = atoms[i]->GetPosRef(step);
+                Mult_PosRot(p, built.invCellMat, &frac[i]);
+                present.Add(p->x, p->y, p->z, atoms[i]->GetType());
             }
             for (size_t i = 0; i < atoms.size(); ++i) {
                 kvo_atom* a = atoms[i];
@@ -134,17 +156,16 @@ kxPhononSetup::kxPhononSetup(kxCore* frame, KorvixMolecule* doc) : frame(frame),
                     double shift[3] = {0, 0, 0};
                     for (int k = 0; k < 3; ++k) {
                         if (!(mask & (1 << k))) continue;
-                        if (std::fabs(fc[k]) >= kFaceTol) onFaces = false;
+                        if (std::fabs(fc[k]) >= onFace[k]) onFaces = false;
                         for (int j = 0; j < 3; ++j) shift[j] += double(built.cellMat[k][j]);
                     }
                     if (!onFaces) continue;
-                    const double at[3] = {fc[0] + (mask & 1 ? 1 : 0), fc[1] + (mask & 2 ? 1 : 0),
-                                          fc[2] + (mask & 4 ? 1 : 0)};
-                    if (present.AnyNear(at[0], at[1], at[2])) continue;  // the image is drawn already
+                    const double at[3] = {p->x + shift[0], p->y + shift[1], p->z + shift[2]};
+                    if (drawn(at[0], at[1], at[2])) continue;
                     present.Add(at[0], at[1], at[2], a->GetType());
                     auto* image = new kvo_atom();
                     frame->helper->Copy_Atom_AllPos(a, image, true);
-                    image->SetPos(p->x + shift[0], p->y + shift[1], p->z + shift[2], step);
+                    image->SetPos(at[0], at[1], at[2], step);
                     first->atoms.Append(image);
                 }
             }
@@ -197,7 +218,11 @@ void kxPhononSetup::Init_Phon()
     if (hasCell_ && record) {
         const int step = std::max(0, record->curStep - 1);
         // The atoms in export order with their cell coordinates; an atom on a far face of the
-        // cell is the image of one at the near face when that one is there.
+        // cell (within the writers' snap of it, a length) is the image of one at the near face
+        // when one stands within the merge distance of its place modulo the cell.
+        double lengths[3], onFace[3];
+        AxisLengths(rows_, lengths);
+        kxFaceSnapWidths(lengths, onFace);
         struct Entry {
             kvo_atom* atom;
             veca f;
@@ -214,24 +239,40 @@ void kxPhononSetup::Init_Phon()
             veca f;
             Mult_PosRot(kxPositionAt(atom, step), cell.invCellMat, &f);
             const bool far =
-                std::fabs(f.x - 1) < kFaceTol || std::fabs(f.y - 1) < kFaceTol || std::fabs(f.z - 1) < kFaceTol;
+                std::fabs(f.x - 1) < onFace[0] || std::fabs(f.y - 1) < onFace[1] || std::fabs(f.z - 1) < onFace[2];
             entries.push_back({atom, f, far, true});
         }
-        kxNearIndex taken(kFaceTol);
-        for (const Entry& e : entries)
-            if (!e.far) taken.Add(e.f.x, e.f.y, e.f.z, e.atom->GetType());
+        // Each atom once, by the writers' rule (kxCellSitesOnce), the atoms on far faces looked at
+        // after the others, so that the one of a pair at the near face is written.
+        std::vector<size_t> order;
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (!entries[k].far) order.push_back(k);
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (entries[k].far) order.push_back(k);
+        std::vector<veca> places;
+        std::vector<int> types;
+        for (size_t k : order) {
+            places.push_back(entries[k].f);
+            types.push_back(entries[k].atom->GetType());
+        }
+        const bool periodic[3] = {true, true, true};
+        const std::vector<char> once = kxCellSitesOnce(places, types, periodic, rows_);
+        // An atom on a far face where an atom of another element stands is left out and told.
+        kxCellSites taken(rows_);
         bool clash = false;
-        for (Entry& e : entries) {
-            if (!e.far) continue;
-            const double w[3] = {std::fabs(e.f.x - 1) < kFaceTol ? e.f.x - 1 : e.f.x,
-                                 std::fabs(e.f.y - 1) < kFaceTol ? e.f.y - 1 : e.f.y,
-                                 std::fabs(e.f.z - 1) < kFaceTol ? e.f.z - 1 : e.f.z};
-            if (taken.AnyNear(w[0], w[1], w[2])) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            Entry& e = entries[order[i]];
+            if (!once[i]) {
                 e.keep = false;
-                if (!taken.AnyNear(w[0], w[1], w[2], e.atom->GetType())) clash = true;
-            } else {
-                taken.Add(w[0], w[1], w[2], e.atom->GetType());
+                continue;
             }
+            const double f[3] = {e.f.x, e.f.y, e.f.z};
+            if (e.far && taken.Find(f) >= 0) {
+                e.keep = false;
+                clash = true;
+                continue;
+            }
+            taken.Add(f, e.atom->GetType());
         }
         if (clash)
             kxGetUi().Message(
@@ -258,8 +299,7 @@ void kxPhononSetup::Init_Phon()
     for (int n : counts_) text << " " << n;
     text << "\n";
     double length[3];
-    for (int i = 0; i < 3; ++i)
-        length[i] = std::sqrt(rows_[i][0] * rows_[i][0] + rows_[i][1] * rows_[i][1] + rows_[i][2] * rows_[i][2]);
+    AxisLengths(rows_, length);
     text << wxString::FromUTF8(kxFormatC("LATTICE: %.10f %.10f %.10f\n", length[0], length[1], length[2]));
     text << kQPath;
     jobText = text;

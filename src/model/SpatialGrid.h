@@ -143,10 +143,16 @@ inline constexpr double kxSiteMergeDistance = 0.1;
 
 // How near a face an image of a place is put on it, so that a coordinate a file rounds or an
 // operator's sum leaves a hair from the face (0.99999) stands on the face and the image and its
-// copies across the faces are one point: 1e-4 of an axis, but never more than
-// kxFaceSnapDistance, so that an atom 0.17 A below the top face of a 3,476 A axis stays where its
-// file puts it. `out` gets the width along each axis of the given lengths (Angstrom), in cell
-// coordinates. The one rule of the expansion, the acceptance of a P1 cell and the writers.
+// copies across the faces are one point: 1e-4 of an axis, the rounding of a file's fourth decimal
+// of a cell coordinate, but never more than kxFaceSnapDistance, so that an atom 0.17 A below the
+// top face of a 3,476 A axis stays where its file puts it. On a short axis the width is far below
+// the cap (0.0003 A on a 3 A axis): a coordinate 0.999 of it, 0.003 A from the face, is a place
+// the file states, not a rounding, and stays where the file puts it; it is still one atom with a
+// copy at the other face, since places within kxSiteMergeDistance of each other modulo the cell
+// are one site. (Snapping within 0.01 A on every axis moves the stated atoms of real crystals,
+// zeolites among them, by up to 0.01 A and draws face copies their files do not give.) `out` gets
+// the width along each axis of the given lengths (Angstrom), in cell coordinates. The one rule of
+// the expansion, the acceptance of a P1 cell, the writers and the phonon set-up.
 inline constexpr double kxFaceSnapDistance = 0.01;
 void kxFaceSnapWidths(const double lengths[3], double out[3]);
 

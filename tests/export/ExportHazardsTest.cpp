@@ -15,6 +15,7 @@
 #include "ExportWorld.h"
 #include "FormatRules.h"
 #include "WriterDoors.h"
+#include "export/PhononSetup.h"
 #include "base/kxConstants.h"
 #include "document/LoadedScripts.h"
 #include "script/ScriptFiles.h"
@@ -22,6 +23,7 @@
 #include "model/kvogstep.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <cmath>
 #include <cstdlib>
@@ -1021,5 +1023,233 @@ TEST(ExportHazards, GroupNamedWhereTheListRepeatsWhatItMakes)
                 EXPECT_EQ(read.places.size(), row.sites) << made.text;
             }
         }
+    }
+}
+
+namespace {
+
+// A P1 crystal with an orthogonal cell, written by the test as a VASP 5 POSCAR, and the atoms it
+// holds: an atom and its copy one cell on across a face (closer than any two atoms of a real
+// crystal) are one atom.
+struct FaceColumn {
+    std::string name;
+    std::array<double, 3> lengths;
+    std::vector<std::pair<std::string, std::array<double, 3>>> atoms;
+    size_t held;
+};
+
+// The columns: a 3,476 A axis with atoms 2 and 2.5 A below its top face, beside one at its bottom;
+// O a hair below the top face of a 5 and of a 20 A axis (0.998, 0.999, 0.9995 and 1 - 1e-6 of
+// it), alone and beside its copy at 0; O exactly at 0, at 1, and at both.
+std::vector<FaceColumn> FaceColumns()
+{
+    std::vector<FaceColumn> out;
+    const double c = 3476;
+    out.push_back({"long axis",
+                   {5, 5, c},
+                   {{"Si", {0.5, 0.5, 0}}, {"Si", {0.5, 0.5, 1 - 2.5 / c}}, {"Si", {0, 0, 1 - 2 / c}}, {"O", {0, 0, 0.5}}},
+                   4});
+    for (double length : {5.0, 20.0})
+        for (double at : {0.998, 0.999, 0.9995, 1 - 1e-6}) {
+            std::ostringstream name;
+            name.imbue(std::locale::classic());
+            name << "O at " << at << " of " << length << " A";
+            out.push_back({name.str(), {length, 6, 7}, {{"O", {at, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}}, 2});
+            out.push_back({name.str() + " beside its copy at 0",
+                           {length, 6, 7},
+                           {{"O", {0, 0.3, 0.4}}, {"O", {at, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}},
+                           2});
+        }
+    out.push_back({"O at 0", {5, 6, 7}, {{"O", {0, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}}, 2});
+    out.push_back({"O at 1", {5, 6, 7}, {{"O", {1, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}}, 2});
+    out.push_back({"O at 0 and at 1", {5, 6, 7}, {{"O", {0, 0.3, 0.4}}, {"O", {1, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}}, 2});
+    return out;
+}
+
+std::string FacePoscar(const FaceColumn& c)
+{
+    std::ostringstream t;
+    t.imbue(std::locale::classic());
+    t.precision(17);
+    t << c.name << "\n1.0\n" << c.lengths[0] << " 0 0\n0 " << c.lengths[1] << " 0\n0 0 " << c.lengths[2] << "\n";
+    std::vector<std::string> species;
+    for (const auto& a : c.atoms)
+        if (std::find(species.begin(), species.end(), a.first) == species.end()) species.push_back(a.first);
+    for (const auto& s : species) t << s << " ";
+    t << "\n";
+    for (const auto& s : species)
+        t << std::count_if(c.atoms.begin(), c.atoms.end(), [&](const auto& a) { return a.first == s; }) << " ";
+    t << "\nDirect\n";
+    for (const auto& s : species)
+        for (const auto& a : c.atoms)
+            if (a.first == s) t << a.second[0] << " " << a.second[1] << " " << a.second[2] << "\n";
+    return t.str();
+}
+
+// A POSCAR text by its layout: the atoms its counts line states and the places listed after the
+// coordinate switch (cell coordinates); false when the layout is not there.
+bool FacePoscarLayout(const std::string& text, size_t& stated, std::vector<std::array<double, 3>>& places)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string line;
+    for (int k = 0; k < 5; ++k)
+        if (!std::getline(in, line)) return false;
+    stated = 0;
+    std::string counts;
+    std::getline(in, counts);
+    const size_t first = counts.find_first_not_of(' ');
+    if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>(counts[first])))
+        std::getline(in, counts);  // the species line of VASP 5
+    std::istringstream n(counts);
+    for (size_t v; n >> v;) stated += v;
+    if (!std::getline(in, line) || (line.empty() || (line[0] != 'D' && line[0] != 'd'))) return false;
+    places.clear();
+    while (std::getline(in, line)) {
+        std::istringstream p(line);
+        p.imbue(std::locale::classic());
+        std::array<double, 3> f;
+        if (p >> f[0] >> f[1] >> f[2]) places.push_back(f);
+    }
+    return true;
+}
+
+// The pairs of places (cell coordinates of a cell of the given vectors) closer than the merge
+// distance modulo the cell: an atom written twice.
+size_t FaceTwice(const std::vector<std::array<double, 3>>& f, const ExportReadbackVec v[3])
+{
+    size_t twice = 0;
+    for (size_t i = 0; i < f.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            double d[3];
+            for (int k = 0; k < 3; ++k) d[k] = f[i][size_t(k)] - f[j][size_t(k)] - std::round(f[i][size_t(k)] - f[j][size_t(k)]);
+            double nearest = 1e300;
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b)
+                    for (int c = -1; c <= 1; ++c) {
+                        const double g[3] = {d[0] + a, d[1] + b, d[2] + c};
+                        double x = 0, y = 0, z = 0;
+                        for (int k = 0; k < 3; ++k) {
+                            x += g[k] * v[k][0];
+                            y += g[k] * v[k][1];
+                            z += g[k] * v[k][2];
+                        }
+                        nearest = std::min(nearest, std::sqrt(x * x + y * y + z * z));
+                    }
+            if (nearest < kxSiteMergeDistance) ++twice;
+        }
+    return twice;
+}
+
+}  // namespace
+
+// Atoms at and around a face: a 3,476 A axis with atoms 2-2.5 A below its top face (0.0006-0.0007
+// of it, within a tolerance a fraction of an axis would merge with its bottom), O 0.998-0.999999
+// of a 5 and a 20 A axis, alone and beside its copy at 0, and O exactly at 0 and 1. File > Open
+// shows the atoms the crystal holds; the phonon set-up's reference POSCAR and its displaced ones
+// (read by the POSCAR layout) and every writer's text (read back where the program reads the
+// format, else by the format's layout) hold each of them once: as many atoms, no two within the
+// merge distance of each other modulo the cell.
+TEST(ExportHazards, AtomsAtAFaceWrittenOnce)
+{
+    for (const FaceColumn& c : FaceColumns()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.file("POSCAR"), FacePoscar(c));
+        WriteFile(dir.file("INCAR"), "ENCUT = 400\n");
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(dir.file("POSCAR"));
+        ASSERT_NE(doc, nullptr);
+        const ExportReadbackVec axes[3] = {{c.lengths[0], 0, 0}, {0, c.lengths[1], 0}, {0, 0, c.lengths[2]}};
+        {
+            // The program's atoms of the cell (the copies a box draws on its faces folded onto
+            // the atoms they copy), closer pairs taken as one as everywhere in the program.
+            const Structure shown = ProgramStructure(w, doc);
+            std::vector<std::array<double, 3>> places;
+            for (const auto& p : shown.places) places.push_back(Fractions(shown.vectors, p));
+            EXPECT_EQ(places.size() - FaceTwice(places, shown.vectors), c.held) << "File > Open";
+            const mol* r = doc->CurMol();
+            ASSERT_TRUE(r->curGStep && r->curGStep->atomLagen);
+            EXPECT_EQ(r->curGStep->atomLagen->GetCount(), c.held) << "the cell's independent atoms";
+        }
+        {
+            SCOPED_TRACE("phonon set-up");
+            kxPhononSetup setup(&w.core, doc);
+            ASSERT_EQ(setup.locked, 0);
+            setup.Init_Phon();
+            EXPECT_EQ(setup.AtomCount(), c.held);
+            for (int direction : {0, 1, 3}) {
+                size_t stated = 0;
+                std::vector<std::array<double, 3>> places;
+                const std::string text = setup.PoscarText(direction ? 0 : -1, direction);
+                ASSERT_TRUE(FacePoscarLayout(text, stated, places)) << text;
+                EXPECT_EQ(stated, c.held) << text;
+                EXPECT_EQ(places.size(), c.held) << text;
+                EXPECT_EQ(FaceTwice(places, axes), 0u) << text;
+            }
+            EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+        }
+        for (const HazardWriter& out : kWriters) {
+            SCOPED_TRACE(out.code);
+            const Made made = Write(w, doc, out.code);
+            ASSERT_FALSE(made.text.empty()) << made.message;
+            if (out.code == FMT_VASP) {
+                size_t stated = 0;
+                std::vector<std::array<double, 3>> places;
+                ASSERT_TRUE(FacePoscarLayout(made.text, stated, places)) << made.text;
+                EXPECT_EQ(stated, c.held) << made.text;
+                EXPECT_EQ(places.size(), c.held) << made.text;
+                EXPECT_EQ(FaceTwice(places, axes), 0u) << made.text;
+            }
+            Structure read;
+            std::string fault;
+            if (!AtomsWritten(w, doc, out, made, read, fault) && !fault.empty()) {
+                ADD_FAILURE() << fault;
+                continue;
+            }
+            EXPECT_EQ(fault, "");
+            EXPECT_EQ(read.places.size(), c.held) << made.text.substr(0, 900);
+            std::vector<std::array<double, 3>> places;
+            for (const auto& p : read.places) places.push_back(Fractions(read.periodic ? read.vectors : axes, p));
+            EXPECT_EQ(FaceTwice(places, read.periodic ? read.vectors : axes), 0u) << made.text.substr(0, 900);
+        }
+    }
+}
+
+// O alone 0.999 of an axis below its top face (0.003 A on a 3 A axis, within the face snap; 0.02
+// and 3.5 A on a 20 and a 3,476 A axis): a real atom of a relaxed cell with no copy at the bottom.
+// The view shows it where its file puts it, and the phonon set-up and the POSCAR writer write it
+// there, once, not moved onto the other face.
+TEST(ExportHazards, AHairBelowAFaceStaysWhereTheViewShowsIt)
+{
+    for (double length : {3.0, 5.0, 20.0, 3476.0}) {
+        SCOPED_TRACE(length);
+        const FaceColumn c{"hair", {length, 6, 7}, {{"O", {0.999, 0.3, 0.4}}, {"Si", {0.5, 0.5, 0.5}}}, 2};
+        TempDir dir;
+        WriteFile(dir.file("POSCAR"), FacePoscar(c));
+        WriteFile(dir.file("INCAR"), "ENCUT = 400\n");
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(dir.file("POSCAR"));
+        ASSERT_NE(doc, nullptr);
+        auto oxygenOf = [&](const std::string& text) {
+            size_t stated = 0;
+            std::vector<std::array<double, 3>> places;
+            EXPECT_TRUE(FacePoscarLayout(text, stated, places)) << text;
+            EXPECT_EQ(places.size(), 2u) << text;
+            // O is the one off the middle of the cell.
+            for (const auto& p : places)
+                if (std::fabs(p[1] - 0.5) > 0.01) return p[0];
+            return -1.0;
+        };
+        const Structure shown = ProgramStructure(w, doc);
+        ASSERT_EQ(shown.places.size(), 2u);
+        double view = -1;
+        for (size_t i = 0; i < shown.places.size(); ++i)
+            if (shown.symbols[i] == "O") view = Fractions(shown.vectors, shown.places[i])[0];
+        EXPECT_NEAR(view, 0.999, 1e-9) << "File > Open";
+        kxPhononSetup setup(&w.core, doc);
+        setup.Init_Phon();
+        EXPECT_NEAR(oxygenOf(setup.PoscarText(-1, 0)), 0.999, 1e-9) << "phonon set-up";
+        EXPECT_NEAR(oxygenOf(Write(w, doc, FMT_VASP).text), 0.999, 1e-9) << "POSCAR";
     }
 }

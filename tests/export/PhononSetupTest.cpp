@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <locale>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -192,6 +193,47 @@ TEST(PhononSetup, FarFaceImagesAreWrittenOnce)
     for (kvo_atom* a : *doc->CurMol()->atoms) EXPECT_TRUE(a->GetBDShow(DSHOW_ATOM, 0));
     EXPECT_EQ(doc->azNum, censusBefore);
     EXPECT_TRUE(w.rec.ui.Messages().empty());
+}
+
+// An atom on a far face where an atom of another element stands at the near one (0.002 A away on
+// a 20 A axis, 0.005 A on a 3,476 A axis) is left out and told; 0.4 and 2.5 A from it on the long
+// axis it is an atom of its own.
+TEST(PhononSetup, AnotherElementOnAFarFaceIsTold)
+{
+    const struct {
+        double length;
+        double at;
+        size_t atoms;
+        bool told;
+    } rows[] = {{20, 0.9999, 2, true},
+              {3476, 1 - 0.005 / 3476, 2, true},
+              {3476, 1 - 0.4 / 3476, 3, false},
+              {3476, 1 - 2.5 / 3476, 3, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.length);
+        ExportWorld w;
+        TempDir dir;
+        WriteFile(dir.file("INCAR"), "ENCUT = 400\n");
+        std::ostringstream poscar;
+        poscar.imbue(std::locale::classic());
+        poscar.precision(17);
+        poscar << "clash\n1.0\n5 0 0\n0 5 0\n0 0 " << row.length << "\nNa Cl\n2 1\nDirect\n0.25 0.25 0\n0.5 0.5 0.5\n"
+               << "0.25 0.25 " << row.at << "\n";
+        WriteFile(dir.file("POSCAR"), poscar.str());
+        KorvixMolecule* doc = w.Open(dir.file("POSCAR"));
+        ASSERT_NE(doc, nullptr);
+        kxPhononSetup setup(&w.core, doc);
+        w.rec.ui.Clear();
+        setup.Init_Phon();
+        EXPECT_EQ(setup.AtomCount(), row.atoms);
+        if (row.told) {
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_EQ(w.rec.ui.Messages()[0],
+                      "Found two different Atoms\non the same crystallographic spot!\nThats bad! Please check.");
+        } else {
+            EXPECT_TRUE(w.rec.ui.Messages().empty());
+        }
+    }
 }
 
 TEST(PhononSetup, GroupLabels)

@@ -216,3 +216,25 @@ TEST(CellSites, PlacesWithinTheMergeDistanceModuloTheCellAreOne)
     EXPECT_FALSE(none.Usable());
     EXPECT_EQ(none.Find(p), -1);
 }
+
+// A coordinate stands on a face within 1e-4 of the axis (a file's rounding), never farther than
+// 0.01 A from it: 0.999 of a 3 A axis (0.003 A) is a stated place, off the face; 0.99999 of a
+// 20 A axis (0.0002 A) is on it; 0.99995 of a 3,476 A axis (0.17 A) is off it, 1 - 1e-6 (0.0035 A)
+// on it. An axis that is no length is held to 1e-4 of it.
+TEST(FaceSnap, ARoundingOfTheAxisNeverMoreThanAHundredthOfAnAngstrom)
+{
+    const struct {
+        double length, at;
+        bool onFace;
+    } rows[] = {{3, 0.999, false},      {3, 0.99995, true},       {5, 0.9995, false},      {5, 0.99995, true},
+                {20, 0.999, false},     {20, 0.99999, true},      {100, 0.9998, false},    {100, 0.99991, true},
+                {3476, 1 - 1e-6, true}, {3476, 0.99995, false},   {0, 0.99995, true},      {0, 0.9998, false},
+                {std::nan(""), 0.99995, true}, {std::nan(""), 0.9998, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.length) + " " + std::to_string(row.at));
+        const double lengths[3] = {row.length, row.length, row.length};
+        double widths[3];
+        kxFaceSnapWidths(lengths, widths);
+        for (double w : widths) EXPECT_EQ(1 - row.at < w, row.onFace);
+    }
+}

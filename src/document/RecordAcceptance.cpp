@@ -166,8 +166,7 @@ void kxCellAtomsAsIndependent(mol* m, kxCore* frame)
     kxNearIndex flat(0.001);
     // A coordinate a hair below the top face stands on the bottom one (kxFaceSnapWidths).
     double snap[3], lengths[3];
-    for (int k = 0; k < 3; ++k)
-        lengths[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
+    kxAxisLengths(rows, lengths);
     kxFaceSnapWidths(lengths, snap);
     for (size_t k = 0; k < made.GetCount(); ++k) {
         kvo_atom* a = made.Item(k);

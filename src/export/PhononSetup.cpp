@@ -63,13 +63,6 @@ std::string ReadWhole(const wxString& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The lengths of the rows of a cell (Angstrom).
-void AxisLengths(const double rows[3][3], double out[3])
-{
-    for (int k = 0; k < 3; ++k)
-        out[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
-}
-
 bool MakeFolder(const std::string& path)
 {
     std::error_code ec;
@@ -130,7 +123,7 @@ kxPhononSetup::kxPhononSetup(kxCore* frame, KorvixMolecule* doc) : frame(frame),
             double rows[3][3], lengths[3], onFace[3];
             for (int k = 0; k < 3; ++k)
                 for (int j = 0; j < 3; ++j) rows[k][j] = double(built.cellMat[k][j]);
-            AxisLengths(rows, lengths);
+            kxAxisLengths(rows, lengths);
             kxFaceSnapWidths(lengths, onFace);
             kxNearIndex present(kxSiteMergeDistance);
             auto drawn = [&](double x, double y, double z) {
@@ -221,7 +214,7 @@ void kxPhononSetup::Init_Phon()
         // cell (within the writers' snap of it, a length) is the image of one at the near face
         // when one stands within the merge distance of its place modulo the cell.
         double lengths[3], onFace[3];
-        AxisLengths(rows_, lengths);
+        kxAxisLengths(rows_, lengths);
         kxFaceSnapWidths(lengths, onFace);
         struct Entry {
             kvo_atom* atom;
@@ -299,7 +292,7 @@ void kxPhononSetup::Init_Phon()
     for (int n : counts_) text << " " << n;
     text << "\n";
     double length[3];
-    AxisLengths(rows_, length);
+    kxAxisLengths(rows_, length);
     text << wxString::FromUTF8(kxFormatC("LATTICE: %.10f %.10f %.10f\n", length[0], length[1], length[2]));
     text << kQPath;
     jobText = text;

@@ -224,8 +224,7 @@ void molhelp::Make_RevUnitCell(mol* m, atomL* source, atomL* target, cryst* cell
         });
     // A place a hair below a top face stands on the bottom one (kxFaceSnapWidths).
     double snap[3], lengths[3];
-    for (int k = 0; k < 3; ++k)
-        lengths[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
+    kxAxisLengths(rows, lengths);
     kxFaceSnapWidths(lengths, snap);
     for (kvo_atom* a : *target) {
         if (!a) continue;

@@ -497,6 +497,12 @@ kxCellSites::kxCellSites(const double rows[3][3], const bool periodic[3], double
     kxFaceBands(rows_, usable_ ? reach : 0, band_, 0);
 }
 
+void kxAxisLengths(const double rows[3][3], double out[3])
+{
+    for (int k = 0; k < 3; ++k)
+        out[k] = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
+}
+
 void kxFaceSnapWidths(const double lengths[3], double out[3])
 {
     for (int k = 0; k < 3; ++k) {

@@ -155,6 +155,8 @@ inline constexpr double kxSiteMergeDistance = 0.1;
 // the expansion, the acceptance of a P1 cell, the writers and the phonon set-up.
 inline constexpr double kxFaceSnapDistance = 0.01;
 void kxFaceSnapWidths(const double lengths[3], double out[3]);
+// The lengths of the rows of a cell (lattice vectors in Angstrom, a row each).
+void kxAxisLengths(const double rows[3][3], double out[3]);
 
 // The cell coordinates that a length spans across the faces of each axis of a cell (lattice rows
 // in Angstrom): the length over the distance between the two faces of the axis. `fallback` along

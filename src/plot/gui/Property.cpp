@@ -588,7 +588,11 @@ bool Property::KeepControlBelowPlot(bool again)
         return true;
     const int top = p.GetBottom() + 1, height = area.GetBottom() + 1 - top - Unframed(controlFrame);
     if (height <= 0) return false;
-    const int left = std::max(area.x, std::min(p.x, area.GetRight() + 1 - c.width));
+    // On the side away from the main window, which keeps what the two leave of it in sight.
+    const wxRect main = frame_->HostWindow() ? kxFrameOnScreenOf(frame_->HostWindow()) : wxRect();
+    const bool mainLeft = main.x + main.width / 2 < area.x + area.width / 2;
+    const int along = mainLeft ? p.GetRight() + 1 - c.width : p.x;
+    const int left = std::max(area.x, std::min(along, area.GetRight() + 1 - c.width));
     // Its width as the toolkit counts it: what the frame adds is taken off again as it is sized.
     const wxRect below(left, top, std::min(kxOuterRectOf(controlFrame).width, area.GetRight() + 1 - left), height);
     if (below == askedBelow_ && !again) return false;

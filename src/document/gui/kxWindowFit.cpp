@@ -302,16 +302,6 @@ std::map<const wxWindow*, AskedPlace>& AskedPlaces()
 // frame's top left corner there.
 void MoveOnScreen(wxTopLevelWindow* window, const wxPoint& request)
 {
-#ifdef __WXGTK__
-    // Straight to the toolkit: the widget library leaves out a move to where it believes the
-    // window already stands, and its belief may be the misreported place.
-    using MoveTo = void (*)(void*, int, int);
-    static const MoveTo moveTo = reinterpret_cast<MoveTo>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
-    if (moveTo && window->GetHandle()) {
-        moveTo(window->GetHandle(), request.x, request.y);
-        return;
-    }
-#endif
     window->Move(request);
 }
 

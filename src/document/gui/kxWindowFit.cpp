@@ -299,7 +299,8 @@ std::map<const wxWindow*, AskedPlace>& AskedPlaces()
 }
 
 // Asks for the frame's place: with the window's gravity (north-west) a window manager puts the
-// frame's top left corner there.
+// frame's top left corner there. Through the widget library, which keeps its idea of the place in
+// step with what its windows' contents report.
 void MoveOnScreen(wxTopLevelWindow* window, const wxPoint& request)
 {
     window->Move(request);

@@ -39,9 +39,9 @@ wxRect kxOuterRectOf(const wxWindow* window);
 // (under icewm a frame without a resize border is reported with the main window's wider frame, a
 // few pixels up and left of where it stands). The toolkit's rectangle before the window is shown.
 wxRect kxFrameOnScreenOf(const wxWindow* window);
-// Moves the window so that its outer frame as the screen shows it stands at `at`, asked of the
-// toolkit even where the widget library believes it stands there already; asked once more only
-// after the window manager has answered.
+// Moves the window so that its outer frame as the screen shows it stands at `at` (a window manager
+// puts a frame's top left corner where it is asked to); asked once more only after the window
+// manager has answered.
 void kxMoveFrameTo(wxTopLevelWindow* window, const wxPoint& at);
 // A window that its owner places by a rule of its own (a plot's control below its plot): the main
 // window's placing of tool windows leaves it alone while the mark holds (it goes with the window).

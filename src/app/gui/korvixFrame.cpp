@@ -1579,8 +1579,6 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
     // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
     // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
     if (!window || window == this || !IsShown() || hideWindow) return false;
-    // A plot and its control below it follow a rule of their own.
-    if (kxPlacedByOwner(window)) return false;
     kxRect main, area;
     int menuBottom = 0;
     ScreenRects(&main, &menuBottom, &area);

@@ -16,7 +16,6 @@
 #include "script/ScriptFiles.h"
 #include "view/gui/kxGLCanvas.h"
 
-#include <algorithm>
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -428,14 +427,6 @@ bool kxApp::OnInit()
     // outright, so that a window manager's title bar does not take it from the view (and the
     // window is shown at once, its view ready to draw into, rather than when the manager answers).
     if (batch) frame->SetClientSize(frame->GetClientSize());
-    // On a screen whose work area is lower or narrower than the main window (800 x 600 with a
-    // window manager's panel), a window manager puts the frame partly off the screen (icewm 5
-    // pixels above its top): the main window takes no more than the work area, its frame counted.
-    if (!batch && !frame->hideWindow) {
-        const wxSize size = frame->GetSize();
-        if (size.x > displayArea[2] || size.y > displayArea[3])
-            frame->SetSize(displayArea[0], displayArea[1], std::min(size.x, displayArea[2]), std::min(size.y, displayArea[3]));
-    }
     if (!frame->hideWindow) frame->Show(true);
     // A run without a person opens no window of its own: no generic-output dialog after the text is
     // written. The main window itself stays up, as the views draw the pictures a script saves.

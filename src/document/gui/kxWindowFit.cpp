@@ -16,17 +16,9 @@
 #include <cmath>
 #include <deque>
 #include <dlfcn.h>
-#include <map>
-#include <set>
 #include <vector>
 
 namespace {
-
-std::set<const wxWindow*>& PlacedByOwner()
-{
-    static std::set<const wxWindow*> marked;
-    return marked;
-}
 
 // The closing button nearest the window: the window's own buttons before those of its pages (a
 // page of a notebook may have a Close of its own that closes the page only).
@@ -256,89 +248,3 @@ bool kxFitToWorkArea(wxTopLevelWindow* window)
     pane->SetVirtualSize(content);
     return true;
 }
-
-wxRect kxFrameOnScreenOf(const wxWindow* window)
-{
-    const wxRect toolkit = kxOuterRectOf(window);
-#ifdef __WXGTK__
-    // The toolkit's own functions, looked up at run time: this program is linked against the
-    // widget library only. GDK reads the frame from the window manager's _NET_FRAME_EXTENTS and the
-    // window's place from the X server.
-    struct Rectangle {
-        int x, y, width, height;
-    };
-    using WindowOf = void* (*)(void*);
-    using FrameExtents = void (*)(void*, Rectangle*);
-    static const WindowOf windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const FrameExtents frameExtents =
-        reinterpret_cast<FrameExtents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
-    if (!window || !windowOf || !frameExtents || !window->IsShown()) return toolkit;
-    void* gdk = window->GetHandle() ? windowOf(window->GetHandle()) : nullptr;
-    if (!gdk) return toolkit;
-    Rectangle r{0, 0, 0, 0};
-    frameExtents(gdk, &r);
-    if (r.width <= 0 || r.height <= 0) return toolkit;
-    const int lost = kxFrameRoundingOf(window);
-    return wxRect(r.x, r.y, r.width + lost, r.height + lost);
-#else
-    return toolkit;
-#endif
-}
-
-namespace {
-
-// The last place asked for a window's frame and where the frame stood then.
-struct AskedPlace {
-    wxPoint at, before;
-};
-
-std::map<const wxWindow*, AskedPlace>& AskedPlaces()
-{
-    static std::map<const wxWindow*, AskedPlace> asked;
-    return asked;
-}
-
-// Asks for the frame's place: with the window's gravity (north-west) a window manager puts the
-// frame's top left corner there. Through the widget library, which keeps its idea of the place in
-// step with what its windows' contents report.
-void MoveOnScreen(wxTopLevelWindow* window, const wxPoint& request)
-{
-    window->Move(request);
-}
-
-}  // namespace
-
-void kxMoveFrameTo(wxTopLevelWindow* window, const wxPoint& at)
-{
-    if (!window) return;
-    const wxPoint now = kxFrameOnScreenOf(window).GetPosition();
-    if (now == at) return;
-    auto& asked = AskedPlaces();
-    const auto it = asked.find(window);
-    // Asked for before: while the window manager has not answered (the frame stands where it stood)
-    // it is not asked again.
-    if (it != asked.end() && it->second.at == at && now == it->second.before) return;
-    if (it == asked.end())
-        window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
-            event.Skip();
-            if (event.GetEventObject() == window) AskedPlaces().erase(window);
-        });
-    asked[window] = {at, now};
-    MoveOnScreen(window, at);
-}
-
-void kxMarkPlacedByOwner(wxWindow* window, bool mark)
-{
-    if (!window) return;
-    if (!mark) {
-        PlacedByOwner().erase(window);
-        return;
-    }
-    if (!PlacedByOwner().insert(window).second) return;
-    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() == window) PlacedByOwner().erase(window);
-    });
-}
-
-bool kxPlacedByOwner(const wxWindow* window) { return window && PlacedByOwner().count(window) > 0; }

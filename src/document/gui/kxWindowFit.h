@@ -34,19 +34,6 @@ void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize&
 int kxFrameRoundingOf(const wxWindow* window);
 // The window's outer frame as the screen shows it: the toolkit's rectangle, that much larger.
 wxRect kxOuterRectOf(const wxWindow* window);
-// The window's outer frame where the screen shows it: its place on the screen with the frame the
-// window manager reports around it (_NET_FRAME_EXTENTS), which the toolkit's rectangle may miss
-// (under icewm a frame without a resize border is reported with the main window's wider frame, a
-// few pixels up and left of where it stands). The toolkit's rectangle before the window is shown.
-wxRect kxFrameOnScreenOf(const wxWindow* window);
-// Moves the window so that its outer frame as the screen shows it stands at `at` (a window manager
-// puts a frame's top left corner where it is asked to); asked once more only after the window
-// manager has answered.
-void kxMoveFrameTo(wxTopLevelWindow* window, const wxPoint& at);
-// A window that its owner places by a rule of its own (a plot's control below its plot): the main
-// window's placing of tool windows leaves it alone while the mark holds (it goes with the window).
-void kxMarkPlacedByOwner(wxWindow* window, bool mark);
-bool kxPlacedByOwner(const wxWindow* window);
 // The work area of the display the window shows on (the first display's for none), as far as a
 // window of the toolkit's size may reach: that much short of its right and lower edges.
 wxRect kxWorkAreaOf(const wxWindow* window);

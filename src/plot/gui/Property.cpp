@@ -216,7 +216,6 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
 
 Property::~Property()
 {
-    settle_.reset();
     building = 1;
     model_->view = nullptr;
     if (controlFrame) {
@@ -510,16 +509,13 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
     const int ux = std::max(s.unitsX, (right + px - 1) / px), uy = std::max(s.unitsY, (bottom + py - 1) / py);
     plotArea->SetScrollbars(px, py, ux, uy);
     KeepControlOffPlot();
-    SettleSoon(true);
 }
 
 void Property::KeepControlOffPlot()
 {
     if (!controlFrame || !plotFrame || !controlFrame->IsShown() || !plotFrame->IsShown()) return;
-    // Where the screen shows the two (the toolkit's places may be a window manager's frame off),
-    // the plot at the size last asked for it, which the screen shows a moment later.
-    const wxRect p(kxFrameOnScreenOf(plotFrame).GetPosition(), kxOuterRectOf(plotFrame).GetSize());
-    wxRect c = kxFrameOnScreenOf(controlFrame);
+    const wxRect p = plotFrame->GetRect();
+    wxRect c = controlFrame->GetRect();
     const kxRect was{p.x, p.y, p.width, p.height};
     kxRect room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
     if (room == was && kxRectsOverlap(was, {c.x, c.y, c.width, c.height})) {
@@ -527,7 +523,7 @@ void Property::KeepControlOffPlot()
         // up, over the main window's menu bar), and the plot keeps what it leaves free.
         const wxRect area = kxWorkAreaOf(controlFrame);
         c.SetPosition(wxPoint(std::max(area.x, area.GetRight() + 1 - c.width), std::max(c.y, area.GetBottom() + 1 - c.height)));
-        kxMoveFrameTo(controlFrame, c.GetPosition());
+        controlFrame->Move(c.GetPosition());
         room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
     }
     // Beside its control the plot would be too low to read (a third of the screen's height is the
@@ -538,7 +534,7 @@ void Property::KeepControlOffPlot()
     const wxDisplay display(index == wxNOT_FOUND ? 0u : unsigned(index));
     const wxRect area = kxWorkAreaOf(plotFrame);
     const int least = (display.GetGeometry().height + 2) / 3;
-    const int title = std::max(p.height - plotFrame->GetClientSize().y, kTitleRoom);
+    const int title = std::max(plotFrame->GetSize().y - plotFrame->GetClientSize().y, kTitleRoom);
     if (frame_ && (controlBelow_ || room.h - title < least)) {
         const wxPoint top = frame_->Get_OptPosition(area.width, area.height);
         const int width = area.GetRight() + 1 - top.x, height = area.GetBottom() + 1 - top.y;
@@ -546,14 +542,9 @@ void Property::KeepControlOffPlot()
         if (height - plotHeight - Unframed(controlFrame) > 0) {
             if (!controlBelow_) {
                 controlBelow_ = true;
-                // The two are placed by this rule from now on, not by the main window's placing
-                // of the windows that open over it.
-                kxMarkPlacedByOwner(plotFrame, true);
-                kxMarkPlacedByOwner(controlFrame, true);
                 auto follow = [this](wxEvent& event) {
                     event.Skip();
                     KeepControlBelowPlot();
-                    SettleSoon(false);
                 };
                 for (wxFrame* f : {plotFrame, controlFrame}) {
                     f->Bind(wxEVT_MOVE, follow);
@@ -564,82 +555,30 @@ void Property::KeepControlOffPlot()
             plotFrame->SetSize(top.x, top.y, width, plotHeight - Unframed(plotFrame));
             plotArea->SetSize(plotFrame->GetClientSize());
             KeepControlBelowPlot();
-            SettleSoon(false);
             return;
         }
     }
-    // The screen shows a size asked for a moment later: the two are looked at again then.
-    SettleSoon(false);
     if (room == was) return;
     plotFrame->SetMinSize(wxDefaultSize);
     plotFrame->SetSize(room.x, room.y, room.w, room.h);
     plotArea->SetSize(plotFrame->GetClientSize());
 }
 
-bool Property::KeepControlBelowPlot(bool again)
+void Property::KeepControlBelowPlot()
 {
-    if (!controlBelow_ || following_ || !frame_ || !controlFrame || !plotFrame) return true;
-    // The two as the screen shows them (the plot's frame counted whole: on a screen scaled by 2
-    // it may end a pixel below its size).
-    const wxRect p = kxFrameOnScreenOf(plotFrame), c = kxFrameOnScreenOf(controlFrame), area = kxWorkAreaOf(plotFrame);
+    if (!controlBelow_ || following_ || !frame_ || !controlFrame || !plotFrame) return;
+    // The plot's frame counted whole: on a screen scaled by 2 it may end a pixel below its size.
+    const wxRect p = kxOuterRectOf(plotFrame), c = controlFrame->GetRect(), area = kxWorkAreaOf(plotFrame);
     // Below the plot and whole on the screen, it stays.
-    if (!c.Intersects(p) && c.y >= p.GetBottom() && c.GetBottom() <= area.GetBottom() && c.x >= area.x &&
-        c.GetRight() <= area.GetRight())
-        return true;
+    if (!c.Intersects(p) && c.y >= p.GetBottom() && c.GetBottom() <= area.GetBottom()) return;
     const int top = p.GetBottom() + 1, height = area.GetBottom() + 1 - top - Unframed(controlFrame);
-    if (height <= 0) return false;
-    // On the side away from the main window, which keeps what the two leave of it in sight.
-    const wxRect main = frame_->HostWindow() ? kxFrameOnScreenOf(frame_->HostWindow()) : wxRect();
-    const bool mainLeft = main.x + main.width / 2 < area.x + area.width / 2;
-    const int along = mainLeft ? p.GetRight() + 1 - c.width : p.x;
-    const int left = std::max(area.x, std::min(along, area.GetRight() + 1 - c.width));
-    // Its width as the toolkit counts it: what the frame adds is taken off again as it is sized.
-    const wxRect below(left, top, std::min(kxOuterRectOf(controlFrame).width, area.GetRight() + 1 - left), height);
-    if (below == askedBelow_ && !again) return false;
+    if (height <= 0) return;
+    const wxRect below(p.x, top, std::min(c.width, area.GetRight() + 1 - p.x), height);
+    if (below == askedBelow_) return;
     askedBelow_ = below;
     following_ = true;
-    // Sized where it stands (the toolkit is asked for no move), then moved by where the screen
-    // shows it.
-    frame_->FitToolWindow(controlFrame, wxRect(controlFrame->GetPosition(), below.GetSize()));
-    kxMoveFrameTo(controlFrame, below.GetPosition());
+    frame_->FitToolWindow(controlFrame, below);
     following_ = false;
-    return false;
-}
-
-void Property::SettleSoon(bool fresh)
-{
-    if (!controlFrame || !plotFrame) return;
-    if (fresh) settleLooks_ = 0;
-    if (!settle_) {
-        settle_ = std::make_unique<wxTimer>();
-        // The timer tells itself, and its handler looks.
-        settle_->SetOwner(settle_.get());
-        settle_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Settle(); });
-    }
-    if (!settle_->IsRunning()) settle_->StartOnce(100);
-}
-
-void Property::Settle()
-{
-    if (!controlFrame || !plotFrame) return;
-    bool settled = controlFrame->IsShown() && plotFrame->IsShown();
-    if (!settled) {
-        // Not shown yet: looked at once they are.
-    } else if (controlBelow_) {
-        settled = KeepControlBelowPlot(true);
-    } else {
-        // Settled once the screen shows the plot at the size asked, off its control.
-        const wxRect p = kxFrameOnScreenOf(plotFrame), c = kxFrameOnScreenOf(controlFrame);
-        if (p.GetSize() != kxOuterRectOf(plotFrame).GetSize()) {
-            settled = false;
-        } else if (p.Intersects(c)) {
-            KeepControlOffPlot();
-            settled = false;
-        }
-    }
-    // A window manager answers within moments; one that never gives the place asked is asked no
-    // more after a few seconds.
-    if (!settled && ++settleLooks_ < 40) settle_->StartOnce(100);
 }
 
 void Property::SetPlotArea(const kxPropAreaLayout& area)

@@ -9,7 +9,6 @@
 #include "plot/PropertyModel.h"
 
 #include <wx/string.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -98,23 +97,12 @@ private:
     void KeepControlOffPlot();
     // On a screen too low for the two side by side, the control stands below the plot: it follows
     // the plot there as the window manager frames and places them, taking the room left below.
-    // True when the control stands below the plot as the screen shows them. `again`: asks once
-    // more for a place asked before (the window manager may have answered an older request).
-    bool KeepControlBelowPlot(bool again = false);
+    void KeepControlBelowPlot();
     bool controlBelow_ = false;
     bool following_ = false;
     // The place last asked for the control below the plot: a place the window manager or the
-    // control's least size did not give is not asked for again as each of its answers comes (each
-    // answer would ask once more) ...
+    // control's least size did not give is not asked for again (each answer would ask once more).
     wxRect askedBelow_;
-    // ... but looked at again once the window manager has had time to answer, where the screen
-    // shows the two (a window manager may map and move them where it likes after Korvix placed
-    // them, and the toolkit report places they never take), a limited number of times.
-    // `fresh`: a new place was decided, looked at anew; else the looks go on being counted.
-    void SettleSoon(bool fresh = true);
-    void Settle();
-    std::unique_ptr<wxTimer> settle_;
-    int settleLooks_ = 0;
     // Makes the widgets of the model's pages from `first` on and adds them to the notebook.
     void AddDials(size_t first);
     PropDial* DialOf(const kxPropPage* page) const;
